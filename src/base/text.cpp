@@ -1,0 +1,140 @@
+#include "base/text.h"
+
+#include <climits>
+#include <cwchar>
+#include <cwctype>
+#include <limits>
+
+#include "base/errors.h"
+
+namespace morvek {
+
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+    if (from.empty()) {
+        return std::string(text);
+    }
+    std::string result;
+    result.reserve(text.size());
+    size_t pos = 0;
+    for (size_t hit = text.find(from); hit != std::string_view::npos; hit = text.find(from, pos)) {
+        result.append(text.substr(pos, hit - pos));
+        result.append(to);
+        pos = hit + from.size();
+    }
+    result.append(text.substr(pos));
+    return result;
+}
+
+namespace {
+
+bool ParseInt(std::string_view text, int32_t& out) {
+    size_t i = 0;
+    while (i < text.size() && text[i] == ' ') {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    bool hex = false;
+    if (i < text.size() && (text[i] == '$' || text[i] == 'x' || text[i] == 'X')) {
+        hex = true;
+        ++i;
+    } else if (i + 1 < text.size() && text[i] == '0' &&
+               (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        hex = true;
+        i += 2;
+    }
+    if (i == text.size()) {
+        return false;
+    }
+    const uint64_t limit = hex ? 0xFFFFFFFFull : (negative ? 2147483648ull : 2147483647ull);
+    uint64_t magnitude = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        unsigned digit;
+        if (c >= '0' && c <= '9') {
+            digit = static_cast<unsigned>(c - '0');
+        } else if (hex && c >= 'a' && c <= 'f') {
+            digit = static_cast<unsigned>(c - 'a' + 10);
+        } else if (hex && c >= 'A' && c <= 'F') {
+            digit = static_cast<unsigned>(c - 'A' + 10);
+        } else {
+            return false;
+        }
+        magnitude = magnitude * (hex ? 16 : 10) + digit;
+        if (magnitude > limit) {
+            return false;
+        }
+    }
+    // Hexadecimal digits give the 32-bit pattern; the sign then negates it with wrap-around.
+    const uint32_t bits = static_cast<uint32_t>(magnitude);
+    out = static_cast<int32_t>(negative ? (0u - bits) : bits);
+    return true;
+}
+
+}  // namespace
+
+int32_t StrToInt(std::string_view text) {
+    int32_t value = 0;
+    if (!ParseInt(text, value)) {
+        throw ConversionError(std::string(text));
+    }
+    return value;
+}
+
+int32_t StrToIntDef(std::string_view text, int32_t fallback) {
+    int32_t value = 0;
+    return ParseInt(text, value) ? value : fallback;
+}
+
+std::string IntToStr(int64_t value) {
+    return std::to_string(value);
+}
+
+std::string AnsiUpperCase(std::string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    std::mbstate_t state{};
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) {
+            result.push_back(byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 32) : text[i]);
+            ++i;
+            continue;
+        }
+        wchar_t wide = 0;
+        const size_t used = std::mbrtowc(&wide, text.data() + i, text.size() - i, &state);
+        if (used == 0 || used == static_cast<size_t>(-1) || used == static_cast<size_t>(-2)) {
+            state = std::mbstate_t{};
+            result.push_back(text[i]);
+            ++i;
+            continue;
+        }
+        char encoded[MB_LEN_MAX];
+        std::mbstate_t outState{};
+        const size_t written = std::wcrtomb(
+            encoded, static_cast<wchar_t>(std::towupper(static_cast<wint_t>(wide))), &outState);
+        if (written == static_cast<size_t>(-1)) {
+            result.append(text.substr(i, used));
+        } else {
+            result.append(encoded, written);
+        }
+        i += used;
+    }
+    return result;
+}
+
+std::string AsciiUpperCase(std::string_view text) {
+    std::string result(text);
+    for (char& c : result) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 32);
+        }
+    }
+    return result;
+}
+
+}  // namespace morvek

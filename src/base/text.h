@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace morvek {
+
+// Replaces every occurrence of `from`, left to right, without overlap, case-sensitive; the search
+// goes on after each inserted replacement. An empty `from` leaves the text as it is.
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+
+// StrToInt: leading spaces (not tabs), an optional sign, then decimal digits, or hexadecimal
+// digits after "$", "x", "X", "0x" or "0X"; nothing may follow. Decimal values must lie in the
+// signed 32-bit range; hexadecimal ones may use all 32 bits ("$FFFFFFFF" is -1).
+// Throws ConversionError for anything else.
+int32_t StrToInt(std::string_view text);
+
+// The same rules, giving `fallback` instead of throwing.
+int32_t StrToIntDef(std::string_view text, int32_t fallback);
+
+// Plain decimal, a minus sign for negative values.
+std::string IntToStr(int64_t value);
+
+// Upper case by the user's locale (the composer, the audio batch): multibyte text is converted
+// character by character; bytes that do not decode are kept as they are.
+std::string AnsiUpperCase(std::string_view text);
+
+// Upper case of the letters a to z only (source selection).
+std::string AsciiUpperCase(std::string_view text);
+
+}  // namespace morvek

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/controls.h"
+
+namespace morvek {
+
+// Which step of which batch an outside program runs for, so the window can show it while it waits.
+struct Progress {
+    std::string Batch;  // "Audio", "Split", "Indexing"
+    size_t Entry = 0;   // 1-based
+    size_t Total = 0;
+    std::string Step;  // "extracting", "encoding", "splitting", "indexing"
+    std::string File;  // the entry being worked on
+};
+
+// The one way an action reaches anything that is not the window model or a file: dialogs,
+// message boxes, the application, outside programs and the program folder.
+class Desktop {
+  public:
+    virtual ~Desktop() = default;
+
+    // Shows an open-file dialog; the chosen files in order, or nothing when cancelled.
+    virtual std::optional<std::vector<std::string>> ShowOpenDialog(const OpenDialog& dialog) = 0;
+
+    // A message box with a single OK button, owned by the main window.
+    virtual void ShowMessage(const std::string& caption, const std::string& text) = 0;
+
+    // Asks the application to end as soon as its event loop runs.
+    virtual void Terminate() = 0;
+
+    // Starts one process from a whole command line (see runner/execute.h); true when it was
+    // created.
+    virtual bool ExecuteAndWait(const std::string& commandLine, const std::string& currentDir,
+                                bool showMinimized, bool wait) = 0;
+
+    // Told before each outside program of a batch starts, and once when the batch ends.
+    virtual void ReportProgress(const Progress& progress) = 0;
+    virtual void ReportIdle() = 0;
+
+    // The folder of the running executable, with its trailing separator.
+    virtual std::string ProgramFolder() = 0;
+};
+
+}  // namespace morvek

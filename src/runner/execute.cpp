@@ -1,0 +1,100 @@
+#include "runner/execute.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "runner/command_line.h"
+
+extern char** environ;
+
+namespace morvek {
+
+namespace {
+
+constexpr int kCallbackIntervalMs = 40;
+
+void WaitForExit(pid_t pid, const std::function<void()>& whileWaiting) {
+    int status = 0;
+    if (!whileWaiting) {
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        return;
+    }
+    // A pidfd wakes us the moment the process ends; without one, poll the process table.
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    for (;;) {
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid || (done < 0 && errno != EINTR)) {
+            break;
+        }
+        whileWaiting();
+        if (pidfd >= 0) {
+            pollfd entry{pidfd, POLLIN, 0};
+            ::poll(&entry, 1, kCallbackIntervalMs);
+        } else {
+            ::usleep(kCallbackIntervalMs * 1000);
+        }
+    }
+    if (pidfd >= 0) {
+        ::close(pidfd);
+    }
+}
+
+}  // namespace
+
+bool ExecuteAndWait(const std::string& commandLine, const std::string& currentDir,
+                    bool /*showMinimized*/, bool wait, const std::function<void()>& whileWaiting) {
+    const std::vector<std::string> arguments = SplitCommandLine(commandLine);
+    if (arguments.empty() || arguments[0].empty()) {
+        return false;
+    }
+    std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
+    for (const auto& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+    if (!currentDir.empty()) {
+        posix_spawn_file_actions_addchdir_np(&actions, currentDir.c_str());
+    }
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    // The child starts with default signal handling and nothing blocked, whatever the window does.
+    sigset_t noSignals;
+    sigset_t allSignals;
+    sigemptyset(&noSignals);
+    sigfillset(&allSignals);
+    posix_spawnattr_setsigmask(&attributes, &noSignals);
+    posix_spawnattr_setsigdefault(&attributes, &allSignals);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    pid_t pid = 0;
+    const std::string& program = arguments[0];
+    const bool hasFolder = program.find('/') != std::string::npos;
+    const int error =
+        hasFolder
+            ? ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ)
+            : ::posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (error != 0) {
+        return false;
+    }
+    if (wait) {
+        WaitForExit(pid, whileWaiting);
+    }
+    return true;
+}
+
+}  // namespace morvek

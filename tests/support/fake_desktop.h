@@ -1,0 +1,58 @@
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/desktop.h"
+
+namespace morvek::test {
+
+// A scripted Desktop: dialogs answer from a queue, messages and progress are recorded, and
+// outside programs are started for real through the runner (and recorded) unless
+// `RunPrograms` is off.
+class FakeDesktop : public Desktop {
+  public:
+    explicit FakeDesktop(std::string programFolder = "/opt/morvek/")
+        : programFolder_(std::move(programFolder)) {}
+
+    // The next dialog returns these files; without a queued answer a dialog is cancelled.
+    void ChooseFiles(std::vector<std::string> files) { answers_.emplace_back(std::move(files)); }
+    void Cancel() { answers_.emplace_back(std::nullopt); }
+
+    struct Message {
+        std::string Caption;
+        std::string Text;
+    };
+    struct Run {
+        std::string CommandLine;
+        std::string CurrentDir;
+        bool ShowMinimized;
+        bool Wait;
+        bool Started;
+    };
+
+    std::vector<OpenDialog> Dialogs;  // every dialog shown, as it was shown
+    std::vector<Message> Messages;
+    std::vector<Run> Runs;
+    std::vector<Progress> ProgressReports;
+    int IdleReports = 0;
+    bool TerminateRequested = false;
+    bool RunPrograms = true;
+
+    std::optional<std::vector<std::string>> ShowOpenDialog(const OpenDialog& dialog) override;
+    void ShowMessage(const std::string& caption, const std::string& text) override;
+    void Terminate() override { TerminateRequested = true; }
+    bool ExecuteAndWait(const std::string& commandLine, const std::string& currentDir,
+                        bool showMinimized, bool wait) override;
+    void ReportProgress(const Progress& progress) override { ProgressReports.push_back(progress); }
+    void ReportIdle() override { ++IdleReports; }
+    std::string ProgramFolder() override { return programFolder_; }
+
+  private:
+    std::string programFolder_;
+    std::deque<std::optional<std::vector<std::string>>> answers_;
+};
+
+}  // namespace morvek::test

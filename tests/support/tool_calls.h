@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace morvek::test {
+
+// One call of a stand-in outside program, as it recorded itself (tests/tools/record.h).
+struct ToolCall {
+    std::string Tool;
+    std::string CurrentDir;
+    std::vector<std::string> Args;  // argv, argv[0] included
+};
+
+// The calls recorded in `logPath`, in order; none when the file does not exist.
+std::vector<ToolCall> ReadToolCalls(const std::string& logPath);
+
+// Puts the stand-in `tool` (a program built into the test tools folder) at `destination`, as a
+// link, so that the program runs under the name the system expects.
+void InstallTool(const std::string& tool, const std::string& destination);
+
+// Sets MORVEK_TOOL_LOG for this process and its children for as long as it lives.
+class ToolLog {
+  public:
+    explicit ToolLog(std::string path);
+    ~ToolLog();
+    const std::string& Path() const { return path_; }
+    std::vector<ToolCall> Calls() const { return ReadToolCalls(path_); }
+
+  private:
+    std::string path_;
+};
+
+}  // namespace morvek::test
