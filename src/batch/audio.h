@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/desktop.h"
+#include "model/window_model.h"
+
+namespace morvek {
+
+// "Browse" of the audio group: adds the files chosen in OpenDialog5 to the audio list.
+void Button7Click(WindowModel& model, Desktop& desktop);
+// Adds files to the end of the audio list (Browse, and files dropped on the list).
+void AddAudioFiles(WindowModel& model, const std::vector<std::string>& files);
+// "Clear" of the audio group.
+void Button6Click(WindowModel& model);
+// "Process file(s)" of the audio group: extraction, encoding, clean-up for every listed file.
+void ProcessAudio(WindowModel& model, Desktop& desktop);
+
+}  // namespace morvek

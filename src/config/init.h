@@ -1,0 +1,18 @@
+#pragma once
+
+#include "model/desktop.h"
+#include "model/window_model.h"
+
+namespace morvek {
+
+// Runs once when the main window is created: demands Morvek.ini in the program folder, loads the
+// tool folders, audio profiles, fade lengths and denoise choice into the model, and enables the
+// batch actions whose outside programs are present. Without the file it warns and asks the
+// application to end.
+void Init(WindowModel& model, Desktop& desktop);
+
+// Runs when the user closes the window: writes back the remembered source folder, the fade
+// lengths and the denoise choice. Every other byte of the file stays as it was.
+void SaveIni(const WindowModel& model, Desktop& desktop);
+
+}  // namespace morvek
