@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "base/path.h"
+
+namespace morvek {
+namespace {
+
+constexpr auto W = PathStyle::Windows;
+constexpr auto P = PathStyle::Posix;
+
+TEST(Path, WindowsExamplesAsText) {
+    struct Case {
+        const char* path;
+        const char* ext;
+        const char* dir;     // ExtractFilePath
+        const char* folder;  // ExtractFileDir
+    };
+    const Case cases[] = {
+        {"C:\\Video\\film.AVS", ".AVS", "C:\\Video\\", "C:\\Video"},
+        {"C:\\film.AVS", ".AVS", "C:\\", "C:\\"},
+        {"C:film.x.y", ".y", "C:", "C:"},
+        {"D:\\my.dir\\noext", "", "D:\\my.dir\\", "D:\\my.dir"},
+        {"\\\\server\\share\\a.avi", ".avi", "\\\\server\\share\\", "\\\\server\\share"},
+        {"name", "", "", ""},
+        {"", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ExtractFileExt(c.path, W), c.ext) << c.path;
+        EXPECT_EQ(ExtractFilePath(c.path, W), c.dir) << c.path;
+        EXPECT_EQ(ExtractFileDir(c.path, W), c.folder) << c.path;
+    }
+}
+
+TEST(Path, ChangeFileExtReplacesAppendsOrRemoves) {
+    EXPECT_EQ(ChangeFileExt("C:\\Video\\film.AVS", "", W), "C:\\Video\\film");
+    EXPECT_EQ(ChangeFileExt("C:\\my.dir\\film", ".AVS", W), "C:\\my.dir\\film.AVS");
+    EXPECT_EQ(ChangeFileExt("D:\\clips\\talk.avi", ".WAV", W), "D:\\clips\\talk.WAV");
+    EXPECT_EQ(ChangeFileExt("", ".AVS", W), ".AVS");
+    // On POSIX a backslash is an ordinary character of the name.
+    EXPECT_EQ(ChangeFileExt("/v/a.b\\c", ".AVS", P), "/v/a.AVS");
+    EXPECT_EQ(ChangeFileExt("/v.d/film", ".AVS", P), "/v.d/film.AVS");
+}
+
+TEST(Path, PosixStyle) {
+    EXPECT_EQ(ExtractFilePath("/home/u/film.avi", P), "/home/u/");
+    EXPECT_EQ(ExtractFileDir("/home/u/film.avi", P), "/home/u");
+    EXPECT_EQ(ExtractFileDir("/film.avi", P), "/");
+    EXPECT_EQ(ExtractFileName("/home/u/film.avi", P), "film.avi");
+    EXPECT_EQ(ExtractFileExt("/home/u.v/film", P), "");
+    EXPECT_EQ(ExtractFilePath("C:\\x\\y", P), "");
+}
+
+TEST(Path, NativeRelativeUsesTheNativeSeparator) {
+    const std::string expected = std::string("Plugins") + kPathSeparator + "Decomb.dll";
+    EXPECT_EQ(NativeRelative("Plugins\\Decomb.dll"), expected);
+}
+
+}  // namespace
+}  // namespace morvek
