@@ -47,21 +47,19 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
     std::vector<std::string> result;
     size_t i = 0;
 
-    // The program name: to the closing quote, or to the first blank; no escapes.
+    // The program name: from an opening quote to the closing one, else to the first blank. It is
+    // a file name, so it knows no escapes, and a quote inside an unquoted name is kept.
     std::string program;
-    bool quoted = false;
-    while (i < line.size()) {
-        const char c = line[i];
-        if (c == '"') {
-            quoted = !quoted;
+    if (!line.empty() && line[0] == '"') {
+        const size_t close = line.find('"', 1);
+        const size_t end = close == std::string_view::npos ? line.size() : close;
+        program.assign(line.substr(1, end - 1));
+        i = close == std::string_view::npos ? line.size() : close + 1;
+    } else {
+        while (i < line.size() && !IsBlank(line[i])) {
+            program.push_back(line[i]);
             ++i;
-            continue;
         }
-        if (!quoted && IsBlank(c)) {
-            break;
-        }
-        program.push_back(c);
-        ++i;
     }
     result.push_back(std::move(program));
 
