@@ -1,0 +1,147 @@
+#include "script/composer.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/files.h"
+#include "base/path.h"
+#include "base/text.h"
+#include "script/script_string.h"
+
+namespace morvek {
+
+namespace {
+
+std::string LoadPluginLine(Desktop& desktop, std::string_view plugin) {
+    return "LoadPlugin(" + ScriptString(desktop.ProgramFolder() + NativeRelative(plugin)) + ")";
+}
+
+// Every non-empty source opened and joined; nothing unless the first one looks like an AVI or AVS.
+std::string SourceLine(const TextList& sources) {
+    const std::string upper = AnsiUpperCase(sources[0]);
+    if (upper.find("AVI") == std::string::npos && upper.find("AVS") == std::string::npos) {
+        return {};
+    }
+    std::string line;
+    for (size_t i = 0; i < sources.Count(); ++i) {
+        if (sources[i].empty()) {
+            continue;
+        }
+        if (i > 0) {
+            line += "+";
+        }
+        line += "AVISource(" + ScriptString(sources[i]) + ")";
+    }
+    return line;
+}
+
+std::string TrimCall(std::string_view entry) {
+    const size_t colon = entry.rfind(':');
+    const std::string lengthText(colon == std::string_view::npos ? entry : entry.substr(colon + 1));
+    const int64_t length = StrToInt(lengthText);
+    const int64_t first = StrToInt(ReplaceAll(entry, ":" + lengthText, ""));
+    const int64_t last = first + length - 1;
+    // Trim(0,0) would keep the whole clip; a negative end counts frames, so -1 keeps frame 0 alone.
+    if (first == 0 && last == 0) {
+        return "Trim(0,-1)";
+    }
+    return "Trim(" + IntToStr(first) + "," + IntToStr(last) + ")";
+}
+
+std::string RangeLine(const TextList& ranges, bool crossFade, const std::string& crossFadeLength) {
+    std::string line;
+    for (const auto& entry : ranges.Lines()) {
+        const std::string trim = TrimCall(entry);
+        if (!crossFade) {
+            line += line.empty() ? trim : "+" + trim;
+        } else if (line.empty()) {
+            line += trim + ".FadeOut2(%x_fade)";
+        } else {
+            line += "+" + trim + ".Reverse.FadeOut(%x_fade).Reverse.FadeOut2(%x_fade)";
+        }
+    }
+    return crossFade ? ReplaceAll(line, "%x_fade", crossFadeLength) : line;
+}
+
+void AddJobLines(WindowModel& model, Desktop& desktop) {
+    TextList& script = model.Memo2.Lines;
+    script.Add(RangeLine(model.Memo3.Lines, model.CheckBox3.Checked, model.Edit10.Text));
+
+    if (model.ComboBox4.Text == "FieldDeinterlace") {
+        script.Add(LoadPluginLine(desktop, "Plugins\\Decomb.dll"));
+        script.Add("FieldDeinterlace(blend=false)");
+    }
+    if (model.ComboBox4.Text == "SmoothDeinterlace") {
+        script.Add(LoadPluginLine(desktop, "Plugins\\SmoothDeinterlacer.dll"));
+        script.Add("SmoothDeinterlace(lacethresh=15, edgethresh=15)");
+    }
+
+    if (model.ComboBox1.Text != "No denoise") {
+        script.Add(LoadPluginLine(desktop, "Plugins\\FluxSmooth.dll"));
+        switch (model.ComboBox1.ItemIndex) {
+            case 1:
+                script.Add("FluxSmooth(5,7)");
+                break;
+            case 2:
+                script.Add("FluxSmooth(7,7)");
+                break;
+            case 3:
+                script.Add("FluxSmooth(10,15)");
+                break;
+            default:
+                break;
+        }
+    }
+    if (model.ComboBox1.Text == "FFT3D") {
+        script.Add("ConvertToYV12()");
+        script.Add("fft3dgpu(OH=16,OW=16,BH=48,BW=48,BT=4,plane=4,Sigma=2,Sharpen=1)");
+    }
+
+    if (model.CheckBox1.Checked) {
+        script.Add("Crop(" + model.Edit5.Text + "," + model.Edit3.Text + "," + model.Edit7.Text +
+                   "," + model.Edit8.Text + ")");
+    }
+}
+
+}  // namespace
+
+void SaveAVS(WindowModel& model, Desktop& desktop) {
+    const std::string firstSource = model.Memo1.Lines[0];
+    if (!FileExists(firstSource)) {
+        return;
+    }
+    const bool addToSource = model.CheckBox7.Checked;
+
+    // Every line is composed before anything is written, so a bad range or an unsafe name leaves
+    // the target and the audio list as they were.
+    TextList& script = model.Memo2.Lines;
+    script.Clear();
+    if (addToSource) {
+        script.LoadFromFile(firstSource);
+    } else {
+        script.Add(SourceLine(model.Memo1.Lines));
+    }
+
+    if (FileExists(model.Edit1.Text)) {
+        AddJobLines(model, desktop);
+    }
+
+    if (model.CheckBox2.Checked) {
+        script.Add(ReplaceAll("Reverse.FadeOut(%Fade).Reverse.FadeOut2(%Fade)", "%Fade",
+                              model.Edit9.Text));
+    }
+    if (model.CheckBox8.Checked) {
+        script.Add(LoadPluginLine(desktop, "Plugins\\AutoCrop.dll"));
+        script.Add("AutoCrop(0, 4, 2, 2, 2, 2, 2, 40, 10)");
+    }
+
+    const std::string target = addToSource ? firstSource : model.Edit2.Text;
+    script.SaveToFile(target);
+
+    if (model.CheckBox6.Checked) {
+        model.Memo5.Lines.Add(target);
+    }
+}
+
+}  // namespace morvek

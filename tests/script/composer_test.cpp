@@ -1,0 +1,364 @@
+#include "script/composer.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/errors.h"
+#include "base/text.h"
+#include "base/text_list.h"
+#include "fake_desktop.h"
+#include "temp_dir.h"
+
+namespace morvek {
+namespace {
+
+using test::Exists;
+using test::FakeDesktop;
+using test::ReadAll;
+using test::TempDir;
+using Lines = std::vector<std::string>;
+
+// A temporary folder whose path does not itself look like an AVI or AVS name, so the source line
+// depends only on what a test puts there.
+std::unique_ptr<TempDir> NeutralTempDir() {
+    for (;;) {
+        auto dir = std::make_unique<TempDir>();
+        const std::string upper = AnsiUpperCase(dir->Path());
+        if (upper.find("AVI") == std::string::npos && upper.find("AVS") == std::string::npos) {
+            return dir;
+        }
+    }
+}
+
+class SaveAVSTest : public testing::Test {
+  protected:
+    SaveAVSTest() : owner_(NeutralTempDir()), dir(*owner_), desktop(dir.Path() + "prog/") {
+        model.Edit2.Text = dir / "out.avs";
+    }
+
+    std::string Source(const std::string& name) { return dir.Write(name, "video"); }
+    void UseJobFile(Lines ranges) {
+        model.Edit1.Text = dir.Write("job.vcf", "VirtualDub.video.SetRange();\r\n");
+        for (const auto& range : ranges) {
+            model.Memo3.Lines.Add(range);
+        }
+    }
+    std::string Plugin(const std::string& dll) {
+        return "LoadPlugin(\"" + dir.Path() + "prog/Plugins/" + dll + "\")";
+    }
+    Lines Written() { return SplitLines(ReadAll(model.Edit2.Text)); }
+
+    std::unique_ptr<TempDir> owner_;
+    const TempDir& dir;
+    FakeDesktop desktop;
+    WindowModel model;
+};
+
+TEST_F(SaveAVSTest, WritesTheFullScriptWithCrLfAndListsItForAudio) {
+    const std::string first = Source("capture1.avi");
+    const std::string second = Source("capture2.avi");
+    model.Memo1.Lines.Add(first);
+    model.Memo1.Lines.Add(second);
+    UseJobFile({"0:1000", "2000:500"});
+    model.ComboBox4.Text = "FieldDeinterlace";
+    model.ComboBox1.Text = "Low denoise";
+    model.ComboBox1.ItemIndex = 1;
+    model.CheckBox1.Checked = true;
+    model.Edit5.Text = "8";
+    model.Edit3.Text = "4";
+    model.Edit7.Text = "704";
+    model.Edit8.Text = "568";
+    model.CheckBox2.Checked = true;
+    model.Edit9.Text = "50";
+    model.CheckBox6.Checked = true;
+    model.Memo5.Lines.Add("earlier.avs");
+
+    SaveAVS(model, desktop);
+
+    const std::string expected = "AVISource(\"" + first + "\")+AVISource(\"" + second + "\")\r\n" +
+                                 "Trim(0,999)+Trim(2000,2499)\r\n" + Plugin("Decomb.dll") + "\r\n" +
+                                 "FieldDeinterlace(blend=false)\r\n" + Plugin("FluxSmooth.dll") +
+                                 "\r\n" + "FluxSmooth(5,7)\r\n" + "Crop(8,4,704,568)\r\n" +
+                                 "Reverse.FadeOut(50).Reverse.FadeOut2(50)\r\n";
+    EXPECT_EQ(ReadAll(model.Edit2.Text), expected);
+    EXPECT_EQ(model.Memo5.Lines.Lines(), (Lines{"earlier.avs", model.Edit2.Text}));
+    EXPECT_TRUE(desktop.Messages.empty());
+}
+
+TEST_F(SaveAVSTest, WritesNothingAndSaysNothingWithoutAnExistingFirstSource) {
+    struct Case {
+        const char* name;
+        Lines sources;
+        bool addToSource;
+    };
+    const Case cases[] = {
+        {"empty list", {}, false},
+        {"missing file", {dir / "gone.avi"}, false},
+        {"folder", {dir.MakeDir("clips.avi")}, false},
+        {"missing file, first line empty", {"", Source("second.avi")}, false},
+        {"missing source script", {dir / "gone.avs"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.Memo1.Lines = TextList();
+        for (const auto& source : c.sources) {
+            model.Memo1.Lines.Add(source);
+        }
+        model.CheckBox7.Checked = c.addToSource;
+        model.CheckBox2.Checked = true;
+        model.CheckBox6.Checked = true;
+
+        SaveAVS(model, desktop);
+
+        EXPECT_FALSE(Exists(model.Edit2.Text));
+        EXPECT_TRUE(model.Memo5.Lines.Empty());
+        EXPECT_TRUE(desktop.Messages.empty());
+    }
+}
+
+TEST_F(SaveAVSTest, SourceLineJoinsTheSourcesOnlyWhenTheFirstLooksLikeAviOrAvs) {
+    const std::string mpg = Source("CAPTURE/TAPE.MPG");
+    const std::string mpgInAvisFolder = Source("AVIS/TAPE.MPG");
+    const std::string lowerAvs = Source("film.avs");
+    const std::string a = Source("a.avi");
+    const std::string b = Source("b.avi");
+    const std::string quoted = Source("say \"cut\".avi");
+    struct Case {
+        const char* name;
+        Lines sources;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"mpeg source", {mpg, a}, ""},
+        {"mpeg in a folder named AVIS",
+         {mpgInAvisFolder},
+         "AVISource(\"" + mpgInAvisFolder + "\")"},
+        {"lower-case extension", {lowerAvs}, "AVISource(\"" + lowerAvs + "\")"},
+        {"empty line between sources",
+         {a, "", b},
+         "AVISource(\"" + a + "\")+AVISource(\"" + b + "\")"},
+        {"name holding a quote", {quoted}, "AVISource(\"\"\"" + quoted + "\"\"\")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.Memo1.Lines = TextList();
+        for (const auto& source : c.sources) {
+            model.Memo1.Lines.Add(source);
+        }
+
+        SaveAVS(model, desktop);
+
+        EXPECT_EQ(ReadAll(model.Edit2.Text), c.expected + "\r\n");
+    }
+}
+
+TEST_F(SaveAVSTest, RangeLineKeepsEveryRangeOfTheJob) {
+    struct Case {
+        const char* name;
+        Lines ranges;
+        bool crossFade;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"no ranges", {}, false, ""},
+        {"leading zeros", {"007:3"}, false, "Trim(7,9)"},
+        {"one frame at frame 0", {"0:1", "5:1"}, false, "Trim(0,-1)+Trim(5,5)"},
+        {"beyond 32 bits", {"2147483647:2"}, false, "Trim(2147483647,2147483648)"},
+        {"cross fade, one range", {"0:100"}, true, "Trim(0,99).FadeOut2(30)"},
+        {"cross fade",
+         {"0:100", "200:50", "400:10"},
+         true,
+         "Trim(0,99).FadeOut2(30)+Trim(200,249).Reverse.FadeOut(30).Reverse.FadeOut2(30)"
+         "+Trim(400,409).Reverse.FadeOut(30).Reverse.FadeOut2(30)"},
+    };
+    model.Memo1.Lines.Add(Source("film.avi"));
+    model.Edit10.Text = "30";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.Memo3.Lines = TextList();
+        UseJobFile(c.ranges);
+        model.CheckBox3.Checked = c.crossFade;
+
+        SaveAVS(model, desktop);
+
+        const Lines lines = Written();
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[1], c.expected);
+    }
+}
+
+TEST_F(SaveAVSTest, FilterLinesFollowTheDeinterlaceAndDenoiseChoices) {
+    struct Case {
+        std::string deinterlace;
+        std::string denoise;
+        int denoiseIndex;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {"Interlaced", "No denoise", 0, {}},
+        {"SmoothDeinterlace",
+         "Medium denoise",
+         2,
+         {Plugin("SmoothDeinterlacer.dll"), "SmoothDeinterlace(lacethresh=15, edgethresh=15)",
+          Plugin("FluxSmooth.dll"), "FluxSmooth(7,7)"}},
+        {"Interlaced", "Strong denoise", 3, {Plugin("FluxSmooth.dll"), "FluxSmooth(10,15)"}},
+        {"fielddeinterlace",
+         "FFT3D",
+         4,
+         {Plugin("FluxSmooth.dll"), "ConvertToYV12()",
+          "fft3dgpu(OH=16,OW=16,BH=48,BW=48,BT=4,plane=4,Sigma=2,Sharpen=1)"}},
+        {"Interlaced", "typed by hand", -1, {Plugin("FluxSmooth.dll")}},
+    };
+    model.Memo1.Lines.Add(Source("film.avi"));
+    UseJobFile({"0:10"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.deinterlace + " / " + c.denoise);
+        model.ComboBox4.Text = c.deinterlace;
+        model.ComboBox1.Text = c.denoise;
+        model.ComboBox1.ItemIndex = c.denoiseIndex;
+
+        SaveAVS(model, desktop);
+
+        const Lines lines = Written();
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(Lines(lines.begin() + 2, lines.end()), c.expected);
+    }
+}
+
+TEST_F(SaveAVSTest, WithoutAJobFileOnlyFadeAndAutoCropFollowTheSourceLine) {
+    const std::string source = Source("film.avi");
+    model.Memo1.Lines.Add(source);
+    model.Edit1.Text = dir / "missing.vcf";
+    model.Memo3.Lines.Add("0:100");
+    model.ComboBox4.Text = "FieldDeinterlace";
+    model.ComboBox1.Text = "Low denoise";
+    model.ComboBox1.ItemIndex = 1;
+    model.CheckBox1.Checked = true;
+    model.CheckBox2.Checked = true;
+    model.Edit9.Text = "12 frames";
+    model.CheckBox8.Checked = true;
+
+    SaveAVS(model, desktop);
+
+    EXPECT_EQ(Written(), (Lines{"AVISource(\"" + source + "\")",
+                                "Reverse.FadeOut(12 frames).Reverse.FadeOut2(12 frames)",
+                                Plugin("AutoCrop.dll"), "AutoCrop(0, 4, 2, 2, 2, 2, 2, 40, 10)"}));
+}
+
+TEST_F(SaveAVSTest, AddToSourceScriptAppendsToTheFirstSourceEvenWhenDisabled) {
+    struct Case {
+        const char* name;
+        std::string original;
+        std::string expected;
+    };
+    const std::string added = "Trim(0,99)\r\nReverse.FadeOut(50).Reverse.FadeOut2(50)";
+    const Case cases[] = {
+        {"final line break", "Import(\"x.avs\")\r\nBob()\r\n",
+         "Import(\"x.avs\")\r\nBob()\r\n" + added + "\r\n"},
+        {"no final line break", "Import(\"x.avs\")\r\nBob()",
+         "Import(\"x.avs\")\r\nBob()\r\n" + added},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string script = dir.Write("own.avs", c.original);
+        model.Memo1.Lines = TextList();
+        model.Memo1.Lines.Add(script);
+        model.Memo5.Lines = TextList();
+        UseJobFile({"0:100"});
+        model.CheckBox2.Checked = true;
+        model.CheckBox6.Checked = true;
+        model.CheckBox7.Checked = true;
+        model.CheckBox7.Enabled = false;
+
+        SaveAVS(model, desktop);
+
+        EXPECT_EQ(ReadAll(script), c.expected);
+        EXPECT_FALSE(Exists(model.Edit2.Text));
+        EXPECT_EQ(model.Memo5.Lines.Lines(), Lines{script});
+        model.Memo3.Lines = TextList();
+    }
+}
+
+// Each failure must stop before the target is touched and before the audio list grows.
+TEST_F(SaveAVSTest, FailuresLeaveTheTargetAndTheAudioListAlone) {
+    model.Memo1.Lines.Add(Source("film.avi"));
+    model.CheckBox6.Checked = true;
+    model.Memo5.Lines.Add("earlier.avs");
+    const std::string old = "old script\r\n";
+
+    {
+        SCOPED_TRACE("length that is not an integer");
+        test::WriteAll(model.Edit2.Text, old);
+        UseJobFile({"0:100", "200:5O"});
+        try {
+            SaveAVS(model, desktop);
+            ADD_FAILURE() << "no conversion error";
+        } catch (const ConversionError& e) {
+            EXPECT_STREQ(e.what(), "'5O' ist kein gültiger Integerwert");
+        }
+        EXPECT_EQ(ReadAll(model.Edit2.Text), old);
+    }
+    {
+        SCOPED_TRACE("start that is not an integer");
+        model.Memo3.Lines = TextList{"ten:100"};
+        try {
+            SaveAVS(model, desktop);
+            ADD_FAILURE() << "no conversion error";
+        } catch (const ConversionError& e) {
+            EXPECT_STREQ(e.what(), "'ten' ist kein gültiger Integerwert");
+        }
+        EXPECT_EQ(ReadAll(model.Edit2.Text), old);
+        model.Memo3.Lines = TextList{"0:100"};
+    }
+    {
+        SCOPED_TRACE("read-only target");
+        ASSERT_EQ(::chmod(model.Edit2.Text.c_str(), 0444), 0);
+        try {
+            SaveAVS(model, desktop);
+            ADD_FAILURE() << "no file error";
+        } catch (const FileError& e) {
+            EXPECT_NE(std::string(e.what()).find(model.Edit2.Text), std::string::npos);
+        }
+        EXPECT_EQ(ReadAll(model.Edit2.Text), old);
+        ASSERT_EQ(::chmod(model.Edit2.Text.c_str(), 0644), 0);
+    }
+    {
+        SCOPED_TRACE("target in a missing folder");
+        const std::string target = model.Edit2.Text;
+        model.Edit2.Text = dir / "nowhere/out.avs";
+        EXPECT_THROW(SaveAVS(model, desktop), FileError);
+        EXPECT_FALSE(Exists(model.Edit2.Text));
+        model.Edit2.Text = target;
+    }
+    {
+        SCOPED_TRACE("source name that no script string can hold");
+        model.Memo1.Lines.Add(dir / "b\"\"\"c.avi");
+        EXPECT_THROW(SaveAVS(model, desktop), UnsafeNameError);
+        EXPECT_EQ(ReadAll(model.Edit2.Text), old);
+        model.Memo1.Lines = TextList{model.Memo1.Lines[0]};
+    }
+    {
+        SCOPED_TRACE("program folder that no script string can hold");
+        FakeDesktop brokenFolder(dir.Path() + "line\nbreak/");
+        model.CheckBox8.Checked = true;
+        EXPECT_THROW(SaveAVS(model, brokenFolder), UnsafeNameError);
+        EXPECT_EQ(ReadAll(model.Edit2.Text), old);
+        model.CheckBox8.Checked = false;
+    }
+    {
+        SCOPED_TRACE("source script that cannot be read");
+        // Exists as a regular file, yet reading it from the start fails.
+        model.Memo1.Lines = TextList{"/proc/self/mem"};
+        model.CheckBox7.Checked = true;
+        EXPECT_THROW(SaveAVS(model, desktop), FileError);
+        EXPECT_EQ(ReadAll(model.Edit2.Text), old);
+    }
+    EXPECT_EQ(model.Memo5.Lines.Lines(), Lines{"earlier.avs"});
+}
+
+}  // namespace
+}  // namespace morvek
