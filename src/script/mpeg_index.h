@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+#include "base/path.h"
 #include "model/desktop.h"
 
 namespace morvek {
@@ -15,5 +17,26 @@ std::string FindDemuxedAudio(const std::string& base);
 
 // The audio delay in milliseconds, as text, from the audio file's name.
 std::string ParseAudioDelay(const std::string& audioPath);
+
+// The pieces of GenerateAVS, each a pure text function.
+
+// The whole DGIndex command line that indexes `inputs` into the project named after
+// `scriptPath`; the program is DGIndex/DGIndex.exe below `programFolder`.
+std::string DGIndexCommandLine(const std::string& programFolder, const std::string& inputs,
+                               const std::string& scriptPath, PathStyle style = kNativePathStyle);
+
+// The loader script for the project `base` with the demuxed `audio` (or "Not_Found"), lines
+// ending in CR LF. Throws ConversionError when the delay in the audio name is not an integer and
+// UnsafeNameError for a path that no script string can hold.
+std::string LoaderScript(const std::string& programFolder, const std::string& base,
+                         const std::string& audio, PathStyle style = kNativePathStyle);
+
+// Milliseconds as seconds by the pattern ##0.000, always with a point: -66 gives "-0.066".
+std::string DelaySeconds(int32_t milliseconds);
+
+// The path FindDemuxedAudio gives for the listed entry `name`: the folder of `base` without its
+// final separator, a separator, the name. A root keeps its separator, so the result doubles it.
+std::string DemuxedAudioPath(const std::string& base, const std::string& name,
+                             PathStyle style = kNativePathStyle);
 
 }  // namespace morvek

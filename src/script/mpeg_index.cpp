@@ -1,0 +1,149 @@
+#include "script/mpeg_index.h"
+
+#include <dirent.h>
+
+#include <string_view>
+
+#include "base/files.h"
+#include "base/text.h"
+#include "runner/command_line.h"
+#include "script/script_string.h"
+
+namespace morvek {
+
+namespace {
+
+constexpr std::string_view kNotFound = "Not_Found";
+
+char Separator(PathStyle style) {
+    return style == PathStyle::Windows ? '\\' : '/';
+}
+
+// A name written with Windows separators, in the form of `style`.
+std::string Relative(std::string_view windowsRelative, PathStyle style) {
+    if (style == PathStyle::Windows) {
+        return std::string(windowsRelative);
+    }
+    std::string result(windowsRelative);
+    for (char& c : result) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    return result;
+}
+
+char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (AsciiLower(a[i]) != AsciiLower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether `name` matches prefix + "*.mpa" as a Windows listing matches it: case-insensitive,
+// the star standing for any text, the empty one included.
+bool MatchesAudioPattern(std::string_view name, std::string_view prefix) {
+    constexpr std::string_view kEnding = ".mpa";
+    return name.size() >= prefix.size() + kEnding.size() &&
+           EqualIgnoringCase(name.substr(0, prefix.size()), prefix) &&
+           EqualIgnoringCase(name.substr(name.size() - kEnding.size()), kEnding);
+}
+
+}  // namespace
+
+std::string DGIndexCommandLine(const std::string& programFolder, const std::string& inputs,
+                               const std::string& scriptPath, PathStyle style) {
+    const std::string base = ChangeFileExt(scriptPath, "", style);
+    // The program folder ends with its separator, so the program path holds a doubled one.
+    const std::string program = programFolder + Relative("\\DGIndex\\DGIndex.exe", style);
+    return JoinCommandLine({program, "-IA=1", "-FO=0", "-YR=2", "-TN=1", "-OM=1",
+                            "-IF=[" + inputs + "]", "-DSD=0", "-DRC=0", "-DSA=0",
+                            "-OF=[" + base + "]", "-exit"});
+}
+
+std::string DelaySeconds(int32_t milliseconds) {
+    // Whole milliseconds need no rounding at three decimals; 64 bits hold the magnitude of the
+    // smallest 32-bit value.
+    const int64_t value = milliseconds;
+    const int64_t magnitude = value < 0 ? -value : value;
+    std::string fraction = IntToStr(magnitude % 1000);
+    fraction.insert(0, 3 - fraction.size(), '0');
+    return (value < 0 ? "-" : "") + IntToStr(magnitude / 1000) + "." + fraction;
+}
+
+std::string LoaderScript(const std::string& programFolder, const std::string& base,
+                         const std::string& audio, PathStyle style) {
+    std::string script;
+    const auto line = [&script](const std::string& text) { script += text + "\r\n"; };
+    line("LoadPlugin(" + ScriptString(programFolder + Relative("Plugins\\DGDecode.dll", style)) +
+         ")");
+    line("LoadPlugin(" + ScriptString(programFolder + Relative("Plugins\\mpasource.dll", style)) +
+         ")");
+    if (audio != kNotFound) {
+        const int32_t delay = StrToInt(ParseAudioDelay(audio));
+        line("V=mpeg2source(" + ScriptString(base + ".D2V") + ")");
+        line("A = MPASource(" + ScriptString(audio) + ")");
+        line("AudioDub(V,A)");
+        line("DelayAudio(" + DelaySeconds(delay) + ")");
+    } else {
+        line("mpeg2source(" + ScriptString(base + ".D2V") + ")");
+    }
+    line("ConvertToYUY2()");
+    return script;
+}
+
+std::string DemuxedAudioPath(const std::string& base, const std::string& name, PathStyle style) {
+    return ExtractFileDir(base, style) + Separator(style) + name;
+}
+
+std::string FindDemuxedAudio(const std::string& base) {
+    const std::string folder = ExtractFilePath(base);
+    const std::string prefix = ExtractFileName(base);
+    std::string result;
+    DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (listing != nullptr) {
+        // Entries of any kind count, in the order the system lists them; the last match wins.
+        while (const dirent* entry = ::readdir(listing)) {
+            const std::string_view name = entry->d_name;
+            if (MatchesAudioPattern(name, prefix) && name.find("mpa") != std::string_view::npos) {
+                result = DemuxedAudioPath(base, std::string(name));
+            }
+        }
+        ::closedir(listing);
+    }
+    return result.empty() ? std::string(kNotFound) : result;
+}
+
+std::string ParseAudioDelay(const std::string& audioPath) {
+    const size_t delay = audioPath.find("DELAY");
+    if (delay == std::string::npos) {
+        return "0";
+    }
+    return ReplaceAll(ReplaceAll(audioPath.substr(delay), "DELAY ", ""), "ms.mpa", "");
+}
+
+void GenerateAVS(const std::string& inputs, const std::string& scriptPath, Desktop& desktop) {
+    const std::string programFolder = desktop.ProgramFolder();
+    const std::string base = ChangeFileExt(scriptPath, "");
+    const std::string commandLine = DGIndexCommandLine(programFolder, inputs, scriptPath);
+    desktop.ReportProgress({"Indexing", 1, 1, "indexing", inputs});
+    const bool started = desktop.ExecuteAndWait(commandLine, programFolder, false, true);
+    desktop.ReportIdle();
+    if (!started) {
+        return;
+    }
+    // The whole text first: a delay that is not a number or an unwritable name leaves the old
+    // script, or none, rather than half a new one.
+    WriteFileSafely(scriptPath, LoaderScript(programFolder, base, FindDemuxedAudio(base)));
+}
+
+}  // namespace morvek

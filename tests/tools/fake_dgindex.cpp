@@ -1,0 +1,44 @@
+// Stands in for the MPEG indexer: records how it was called, then writes what the indexer writes
+// for -OF=[Base]: the project Base.D2V and one demuxed audio file Base + suffix for every suffix
+// in MORVEK_DGINDEX_AUDIO (separated by "|"), e.g. " T01 DELAY -66ms.mpa".
+#include <cstdlib>
+#include <string>
+
+#include "record.h"
+
+namespace {
+
+// The text between "-OF=[" and the final "]", or empty when the argument is missing.
+std::string OutputBase(int argc, char** argv) {
+    const std::string prefix = "-OF=[";
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument.rfind(prefix, 0) == 0 && argument.size() > prefix.size() &&
+            argument.back() == ']') {
+            return argument.substr(prefix.size(), argument.size() - prefix.size() - 1);
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    morvek_tools::Record("fake_dgindex", argc, argv);
+    const std::string base = OutputBase(argc, argv);
+    if (base.empty()) {
+        return 1;
+    }
+    morvek_tools::WriteFile(base + ".D2V", "DGIndexProjectFile16\r\n");
+    const char* audio = std::getenv("MORVEK_DGINDEX_AUDIO");
+    std::string suffixes = audio != nullptr ? audio : "";
+    while (!suffixes.empty()) {
+        const size_t bar = suffixes.find('|');
+        const std::string suffix = suffixes.substr(0, bar);
+        if (!suffix.empty()) {
+            morvek_tools::WriteFile(base + suffix, "mpa");
+        }
+        suffixes = bar == std::string::npos ? std::string() : suffixes.substr(bar + 1);
+    }
+    return 0;
+}
