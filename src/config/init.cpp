@@ -1,0 +1,94 @@
+#include "config/init.h"
+
+#include "base/errors.h"
+#include "base/files.h"
+#include "base/text.h"
+#include "config/profile_file.h"
+
+namespace morvek {
+
+namespace {
+
+const char* const kIniName = "Morvek.ini";
+
+// "0x1F" is hexadecimal; anything that is no integer gives the fallback.
+int ReadInteger(const ProfileFile& ini, std::string_view section, std::string_view key,
+                int fallback) {
+    std::string text = ini.ReadString(section, key, "");
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        text = "$" + text.substr(2);
+    }
+    return StrToIntDef(text, fallback);
+}
+
+void LoadSettings(WindowModel& model, const ProfileFile& ini, const std::string& programFolder) {
+    model.VDubPath.Text = ini.ReadString("Common", "VDubPath", programFolder);
+    model.SourceFolder = ini.ReadString("Common", "VidPath", programFolder);
+    model.SplitToolFolder = ini.ReadString("Common", "AVISplitPath", programFolder);
+
+    const std::vector<std::string> profiles = ini.KeyNames("BeSweet");
+    model.ComboBox2.Items = profiles;
+    model.ComboBox2.ItemIndex = -1;
+    model.ComboBox2.Text = profiles.empty() ? std::string() : profiles.front();
+    // A name that stands twice gets the value a lookup of that name gives, the first one's.
+    model.BS_Profiles.Lines.Clear();
+    for (const auto& name : profiles) {
+        model.BS_Profiles.Lines.Add(name + "=" + ini.ReadString("BeSweet", name, ""));
+    }
+
+    model.Edit9.Text = ini.ReadString("Fading", "IOFade", "50");
+    model.Edit10.Text = ini.ReadString("Fading", "XFade", "25");
+    model.ComboBox1.SetItemIndex(ReadInteger(ini, "Denoise", "Value", 0));
+}
+
+}  // namespace
+
+void Init(WindowModel& model, Desktop& desktop) {
+    const std::string programFolder = desktop.ProgramFolder();
+    const std::string iniPath = programFolder + kIniName;
+    if (!FileExists(iniPath)) {
+        desktop.ShowMessage("WARNING:", "No Ini-File found !!!!");
+        desktop.Terminate();
+    } else {
+        LoadSettings(model, ProfileFile(ReadFileBytes(iniPath)), programFolder);
+    }
+
+    model.OpenDialog1.InitialDir =
+        DirectoryExists(model.SourceFolder) ? model.SourceFolder : programFolder;
+
+    const bool encoderPresent = FileExists(programFolder + "BeSweet.exe");
+    for (CheckBox* box : {&model.CheckBox4, &model.CheckBox5}) {
+        box->Enabled = encoderPresent;
+        box->Checked = encoderPresent;
+    }
+    model.Button10.Enabled = FileExists(model.SplitToolFolder + "avisplit.exe");
+    model.Button8.Enabled = FileExists(model.VDubPath.Text + "VirtualDub.exe");
+}
+
+void SaveIni(const WindowModel& model, Desktop& desktop) {
+    const std::string iniPath = desktop.ProgramFolder() + kIniName;
+    ProfileFile ini;
+    try {
+        if (FileExists(iniPath)) {
+            ini = ProfileFile(ReadFileBytes(iniPath));
+        }
+    } catch (const FileError&) {
+        throw ProfileWriteError(iniPath);
+    }
+
+    // All four values go into the text first, so a value that cannot be stored leaves the file
+    // untouched, and the file is replaced once.
+    ini.WriteString("Common", "VidPath", model.SourceFolder);
+    ini.WriteString("Fading", "IOFade", model.Edit9.Text);
+    ini.WriteString("Fading", "XFade", model.Edit10.Text);
+    ini.WriteString("Denoise", "Value",
+                    IntToStr(model.ComboBox1.ItemIndex < 0 ? 0 : model.ComboBox1.ItemIndex));
+
+    try {
+        WriteFileSafely(iniPath, ini.Text());
+    } catch (const FileError&) {
+        throw ProfileWriteError(iniPath);
+    }
+}
+
+}  // namespace morvek

@@ -1,0 +1,233 @@
+#include "config/profile_file.h"
+
+#include "base/errors.h"
+
+namespace morvek {
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool IsBreak(char c) {
+    return c == '\r' || c == '\n';
+}
+bool IsQuote(char c) {
+    return c == '"' || c == '\'';
+}
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i];
+        char y = b[i];
+        if (x >= 'a' && x <= 'z') {
+            x = static_cast<char>(x - 'a' + 'A');
+        }
+        if (y >= 'a' && y <= 'z') {
+            y = static_cast<char>(y - 'a' + 'A');
+        }
+        if (x != y) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsQuoted(std::string_view raw) {
+    return raw.size() >= 2 && IsQuote(raw.front()) && raw.back() == raw.front();
+}
+
+// A value read back is trimmed and loses one pair of quotes, so a value that would change on the
+// way gets quotes of its own.
+std::string Encode(std::string_view value) {
+    const bool needsQuotes =
+        !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()) || IsQuoted(value));
+    return needsQuotes ? "\"" + std::string(value) + "\"" : std::string(value);
+}
+
+}  // namespace
+
+ProfileFile::ProfileFile(std::string text) : text_(std::move(text)) {
+    Parse();
+}
+
+void ProfileFile::Parse() {
+    lines_.clear();
+    const size_t size = text_.size();
+    size_t pos = 0;
+    while (pos < size) {
+        if (IsBreak(text_[pos])) {
+            ++pos;  // blank lines count for nothing
+            continue;
+        }
+        Line line;
+        line.begin = pos;
+        line.end = pos;
+        while (line.end < size && !IsBreak(text_[line.end])) {
+            ++line.end;
+        }
+        line.nextLine = line.end;
+        if (line.nextLine < size) {
+            const bool crlf = text_[line.nextLine] == '\r' && line.nextLine + 1 < size &&
+                              text_[line.nextLine + 1] == '\n';
+            line.nextLine += crlf ? 2 : 1;
+        }
+        pos = line.nextLine;
+
+        const std::string_view content(text_.data() + line.begin, line.end - line.begin);
+        const size_t first = content.find_first_not_of(" \t");
+        if (first == std::string_view::npos || content[first] == ';') {
+            lines_.push_back(line);
+            continue;
+        }
+        const size_t close = content.rfind(']');
+        if (content[first] == '[' && close != std::string_view::npos && close > first) {
+            line.kind = Kind::Header;
+            line.name = Trim(content.substr(first + 1, close - first - 1));
+            lines_.push_back(line);
+            continue;
+        }
+        const size_t equals = content.find('=');
+        if (equals != std::string_view::npos) {
+            const std::string_view name = Trim(content.substr(0, equals));
+            if (!name.empty()) {
+                line.kind = Kind::Key;
+                line.name = name;
+                size_t valueBegin = line.begin + equals + 1;
+                size_t valueEnd = line.end;
+                while (valueBegin < valueEnd && IsBlank(text_[valueBegin])) {
+                    ++valueBegin;
+                }
+                while (valueEnd > valueBegin && IsBlank(text_[valueEnd - 1])) {
+                    --valueEnd;
+                }
+                line.valueBegin = valueBegin;
+                line.valueEnd = valueEnd;
+            }
+        }
+        lines_.push_back(line);
+    }
+}
+
+std::optional<ProfileFile::Range> ProfileFile::FindSection(std::string_view section) const {
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        if (lines_[i].kind == Kind::Header && SameName(lines_[i].name, section)) {
+            Range range{i + 1, i + 1};
+            while (range.last < lines_.size() && lines_[range.last].kind != Kind::Header) {
+                ++range.last;
+            }
+            return range;
+        }
+    }
+    return std::nullopt;
+}
+
+const ProfileFile::Line* ProfileFile::FindKey(const Range& range, std::string_view key) const {
+    for (size_t i = range.first; i < range.last; ++i) {
+        if (lines_[i].kind == Kind::Key && SameName(lines_[i].name, key)) {
+            return &lines_[i];
+        }
+    }
+    return nullptr;
+}
+
+std::optional<std::string> ProfileFile::Value(std::string_view section,
+                                              std::string_view key) const {
+    const auto range = FindSection(section);
+    const Line* line = range ? FindKey(*range, key) : nullptr;
+    if (line == nullptr) {
+        return std::nullopt;
+    }
+    std::string_view raw(text_.data() + line->valueBegin, line->valueEnd - line->valueBegin);
+    if (IsQuoted(raw)) {
+        raw = raw.substr(1, raw.size() - 2);
+    }
+    return std::string(raw);
+}
+
+std::string ProfileFile::ReadString(std::string_view section, std::string_view key,
+                                    std::string_view fallback) const {
+    return Value(section, key).value_or(std::string(fallback));
+}
+
+std::vector<std::string> ProfileFile::KeyNames(std::string_view section) const {
+    std::vector<std::string> names;
+    if (const auto range = FindSection(section)) {
+        for (size_t i = range->first; i < range->last; ++i) {
+            if (lines_[i].kind == Kind::Key) {
+                names.push_back(lines_[i].name);
+            }
+        }
+    }
+    return names;
+}
+
+std::string ProfileFile::LineBreak() const {
+    const size_t at = text_.find_first_of("\r\n");
+    if (at == std::string::npos) {
+        return "\r\n";
+    }
+    if (text_[at] == '\r' && at + 1 < text_.size() && text_[at + 1] == '\n') {
+        return "\r\n";
+    }
+    return std::string(1, text_[at]);
+}
+
+void ProfileFile::WriteString(std::string_view section, std::string_view key,
+                              std::string_view value) {
+    if (value.find_first_of("\r\n") != std::string_view::npos) {
+        // Stored as it stands, the rest of the value would become a line of its own.
+        throw Error("Der Wert von " + std::string(section) + "/" + std::string(key) +
+                    " enthält einen Zeilenumbruch und kann nicht gespeichert werden");
+    }
+    const std::string lineBreak = LineBreak();
+    const std::string keyLine = std::string(key) + "=" + Encode(value);
+    const auto range = FindSection(section);
+    if (!range) {
+        std::string addition;
+        if (!text_.empty()) {
+            if (!IsBreak(text_.back())) {
+                addition += lineBreak;
+            }
+            addition += lineBreak;
+        }
+        addition += "[" + std::string(section) + "]" + lineBreak + keyLine + lineBreak;
+        text_ += addition;
+    } else if (const Line* line = FindKey(*range, key)) {
+        const std::string_view raw(text_.data() + line->valueBegin,
+                                   line->valueEnd - line->valueBegin);
+        // Quotes already around the value stay, and keep whatever is put between them intact.
+        const std::string replacement =
+            IsQuoted(raw) ? raw.front() + std::string(value) + raw.back() : Encode(value);
+        text_.replace(line->valueBegin, line->valueEnd - line->valueBegin, replacement);
+    } else {
+        size_t anchor = range->first - 1;  // the header
+        for (size_t i = range->first; i < range->last; ++i) {
+            if (lines_[i].kind == Kind::Key) {
+                anchor = i;
+            }
+        }
+        const Line& after = lines_[anchor];
+        if (after.nextLine > after.end) {
+            text_.insert(after.nextLine, keyLine + lineBreak);
+        } else {
+            text_.insert(after.end, lineBreak + keyLine);
+        }
+    }
+    Parse();
+}
+
+}  // namespace morvek

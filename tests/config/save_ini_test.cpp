@@ -1,0 +1,171 @@
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "base/errors.h"
+#include "config/init.h"
+#include "config/profile_file.h"
+#include "fake_desktop.h"
+#include "temp_dir.h"
+
+namespace morvek {
+namespace {
+
+using test::FakeDesktop;
+using test::ReadAll;
+using test::TempDir;
+
+// A hand-edited file: comments, odd spacing, mixed line ends, sections in odd case, an unknown
+// key, a repeated key and section, a quoted folder, and no final line break.
+const char* const kMessy =
+    "; my settings\r\n"
+    "\r\n"
+    "[ common ]\r\n"
+    "VDubPath = C:\\vdub\\\r\n"
+    "  vidpath\t=  \"/films/old/\"   \r\n"
+    "Unknown=keep me\n"
+    "\n"
+    "[BeSweet]\r\n"
+    "MP3=-core( -input \"%in\" -output \"%out.mp3\" )\r\n"
+    "# not a comment=1\r\n"
+    "[fading]\r\n"
+    ";IOFade=commented\r\n"
+    "IOFade =   50\r\n"
+    "IOFade=shadowed\r\n"
+    "XFade=25 \r\n"
+    "[Denoise]\r\n"
+    "Value=3\r\n"
+    "[Fading]\r\n"
+    "XFade=never read";
+
+class SaveIniTest : public ::testing::Test {
+  protected:
+    std::string IniPath() const { return dir / "Morvek.ini"; }
+
+    // A model as Init leaves it for `ini`.
+    WindowModel Loaded(const std::string& ini) {
+        dir.Write("Morvek.ini", ini);
+        WindowModel model;
+        Init(model, desktop);
+        return model;
+    }
+
+    TempDir dir;
+    FakeDesktop desktop{dir.Path()};
+};
+
+TEST_F(SaveIniTest, ChangesOnlyTheFourValuesWhereTheyStand) {
+    WindowModel model = Loaded(kMessy);
+    model.SourceFolder = "/films/new/";
+    model.Edit9.Text = "abc";
+    model.Edit10.Text = "7";
+    model.ComboBox1.SetItemIndex(4);
+    SaveIni(model, desktop);
+
+    EXPECT_EQ(ReadAll(IniPath()),
+              "; my settings\r\n"
+              "\r\n"
+              "[ common ]\r\n"
+              "VDubPath = C:\\vdub\\\r\n"
+              "  vidpath\t=  \"/films/new/\"   \r\n"
+              "Unknown=keep me\n"
+              "\n"
+              "[BeSweet]\r\n"
+              "MP3=-core( -input \"%in\" -output \"%out.mp3\" )\r\n"
+              "# not a comment=1\r\n"
+              "[fading]\r\n"
+              ";IOFade=commented\r\n"
+              "IOFade =   abc\r\n"
+              "IOFade=shadowed\r\n"
+              "XFade=7 \r\n"
+              "[Denoise]\r\n"
+              "Value=4\r\n"
+              "[Fading]\r\n"
+              "XFade=never read");
+}
+
+TEST_F(SaveIniTest, ClosingWithoutChangesLeavesTheFileAsItWas) {
+    const std::string bundled = ReadAll(MORVEK_TEST_DATA_DIR "../../Morvek.ini");
+    for (const std::string& ini : {std::string(kMessy), bundled}) {
+        const WindowModel model = Loaded(ini);
+        SaveIni(model, desktop);
+        // The bundled file has no VidPath: the program folder read as its default is added.
+        const ProfileFile saved(ReadAll(IniPath()));
+        EXPECT_EQ(saved.Value("Common", "VidPath"), model.SourceFolder);
+        if (ini == kMessy) {
+            EXPECT_EQ(ReadAll(IniPath()), ini);
+        } else {
+            EXPECT_EQ(ReadAll(IniPath()), ini + "\n[Common]\nVidPath=" + dir.Path() + "\n");
+        }
+    }
+}
+
+TEST_F(SaveIniTest, AddsMissingKeysAndSections) {
+    WindowModel model = Loaded(
+        "[Common]\r\n"
+        "VDubPath=/vdub/\r\n"
+        "; end of common\r\n"
+        "[Fading]\r\n"
+        "XFade=25");
+    model.SourceFolder = "/films/";
+    model.ComboBox1.ItemIndex = -1;  // the user typed a text of their own
+    SaveIni(model, desktop);
+
+    EXPECT_EQ(ReadAll(IniPath()),
+              "[Common]\r\n"
+              "VDubPath=/vdub/\r\n"
+              "VidPath=/films/\r\n"
+              "; end of common\r\n"
+              "[Fading]\r\n"
+              "XFade=25\r\n"
+              "IOFade=50\r\n"
+              "\r\n"
+              "[Denoise]\r\n"
+              "Value=0\r\n");
+}
+
+TEST_F(SaveIniTest, CreatesAMissingFileThatInitReadsBack) {
+    WindowModel model;
+    model.SourceFolder = " /odd folder/ ";
+    model.Edit9.Text = "\"quoted\"";
+    model.Edit10.Text = "12";
+    model.ComboBox1.SetItemIndex(2);
+    SaveIni(model, desktop);
+
+    WindowModel reread;
+    Init(reread, desktop);
+    EXPECT_TRUE(desktop.Messages.empty());
+    EXPECT_EQ(reread.SourceFolder, model.SourceFolder);
+    EXPECT_EQ(reread.Edit9.Text, model.Edit9.Text);
+    EXPECT_EQ(reread.Edit10.Text, "12");
+    EXPECT_EQ(reread.ComboBox1.ItemIndex, 2);
+}
+
+TEST_F(SaveIniTest, AReadOnlyFileRaisesTheWriteErrorAndStaysUnchanged) {
+    WindowModel model = Loaded(kMessy);
+    model.Edit9.Text = "99";
+    ASSERT_EQ(::chmod(IniPath().c_str(), 0444), 0);
+    try {
+        SaveIni(model, desktop);
+        FAIL() << "wrote a read-only file";
+    } catch (const ProfileWriteError& error) {
+        EXPECT_EQ(std::string(error.what()), "In " + IniPath() + " kann nicht geschrieben werden");
+    }
+    EXPECT_EQ(ReadAll(IniPath()), kMessy);
+}
+
+TEST_F(SaveIniTest, AValueWithALineBreakIsRefusedAndNothingIsWritten) {
+    WindowModel model = Loaded(kMessy);
+    model.Edit9.Text = "10";  // would be stored, were the whole save not refused
+    model.Edit10.Text = "5\r\nVDubPath=/evil/";
+    try {
+        SaveIni(model, desktop);
+        FAIL() << "stored a line break";
+    } catch (const Error& error) {
+        EXPECT_NE(std::string(error.what()).find("XFade"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(ReadAll(IniPath()), kMessy);
+}
+
+}  // namespace
+}  // namespace morvek
