@@ -1,0 +1,69 @@
+#include "script/source_selection.h"
+
+#include <array>
+#include <string_view>
+
+#include "base/path.h"
+#include "base/text.h"
+#include "script/mpeg_index.h"
+
+namespace morvek {
+
+namespace {
+
+// Streams the indexer reads. ".MPEG" is not among them and goes onto the list as it is.
+bool IsMpegKind(std::string_view kind) {
+    constexpr std::array<std::string_view, 4> kMpegKinds = {".MPG", ".VOB", ".MPV", ".M2V"};
+    for (const auto mpeg : kMpegKinds) {
+        if (kind == mpeg) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void AVIBrowser(WindowModel& model, Desktop& desktop) {
+    const auto files = desktop.ShowOpenDialog(model.OpenDialog1);
+    if (!files) {
+        return;
+    }
+    TakeSources(model, desktop, *files);
+}
+
+void TakeSources(WindowModel& model, Desktop& desktop, const std::vector<std::string>& files) {
+    if (files.empty()) {
+        return;
+    }
+    const std::string& firstFile = files.front();
+    const std::string kind = AsciiUpperCase(ExtractFileExt(firstFile));
+    model.CheckBox7.Enabled = kind == ".AVS";
+    TextList& sources = model.Memo1.Lines;
+
+    if (!IsMpegKind(kind)) {
+        for (const auto& file : files) {
+            sources.Add(file);
+        }
+        model.Edit2.Text = ChangeFileExt(firstFile, ".AVS");
+        model.SourceFolder = ExtractFilePath(firstFile);
+        return;
+    }
+
+    const std::string scriptPath = ChangeFileExt(firstFile, ".AVS");
+    model.CheckBox7.Enabled = true;
+    for (const auto& file : files) {
+        sources.Add(file);
+    }
+    // Earlier entries of the list are indexed together with the new ones.
+    std::string inputs = sources[0];
+    for (size_t i = 1; i < sources.Count(); ++i) {
+        inputs += "," + sources[i];
+    }
+    GenerateAVS(inputs, scriptPath, desktop);
+    // The loader script stands for the streams from now on, written or not.
+    sources.Clear();
+    sources.Add(scriptPath);
+}
+
+}  // namespace morvek

@@ -1,0 +1,166 @@
+#include "script/source_selection.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
+#include "fake_desktop.h"
+#include "runner/command_line.h"
+#include "temp_dir.h"
+#include "tool_calls.h"
+
+namespace morvek {
+namespace {
+
+using test::Exists;
+using test::FakeDesktop;
+using test::ReadAll;
+using test::TempDir;
+using test::ToolLog;
+using Lines = std::vector<std::string>;
+
+// Names the audio files the stand-in indexer writes, for as long as it lives.
+class IndexerAudio {
+  public:
+    explicit IndexerAudio(const std::string& suffixes) {
+        ::setenv("MORVEK_DGINDEX_AUDIO", suffixes.c_str(), 1);
+    }
+    ~IndexerAudio() { ::unsetenv("MORVEK_DGINDEX_AUDIO"); }
+};
+
+TEST(TakeSources, SendsOnlyMpgVobMpvAndM2vStreamsToTheIndexer) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"film.avi", false}, {"film.AVS", false}, {"film.d2v", false},     {"film.mpeg", false},
+        {"film.txt", false}, {"film", false},     {"film.mpg", true},      {"film.VOB", true},
+        {"film.Mpv", true},  {"film.m2v", true},  {"film.mpg.avi", false},
+    };
+    for (const auto& [name, indexed] : cases) {
+        WindowModel model;
+        FakeDesktop desktop;
+        desktop.RunPrograms = false;
+        TakeSources(model, desktop, {"/v/" + name});
+        EXPECT_EQ(desktop.Runs.size(), indexed ? 1u : 0u) << name;
+        EXPECT_EQ(model.Memo1.Lines.Lines(), indexed ? Lines{"/v/film.AVS"} : Lines{"/v/" + name})
+            << name;
+    }
+}
+
+struct PlainCase {
+    std::string label;
+    Lines files;
+    bool addToScriptEnabled;
+};
+
+TEST(TakeSources, PlainSourcesGoOntoTheListAndNameTheScript) {
+    const std::vector<PlainCase> cases = {
+        {"AVI first, MPEG later", {"/v/one.avi", "/v/two.mpg"}, false},
+        {"script in lower case", {"/v/one.avs", "/v/two.avi"}, true},
+        {"MPEG with a long extension", {"/v/one.mpeg"}, false},
+    };
+    for (const auto& c : cases) {
+        WindowModel model;
+        model.Memo1.Lines.Add("/v/earlier.avi");
+        model.CheckBox7.Enabled = !c.addToScriptEnabled;
+        FakeDesktop desktop;
+
+        TakeSources(model, desktop, c.files);
+
+        Lines expected = {"/v/earlier.avi"};
+        expected.insert(expected.end(), c.files.begin(), c.files.end());
+        EXPECT_EQ(model.Memo1.Lines.Lines(), expected) << c.label;
+        EXPECT_EQ(model.Edit2.Text, "/v/one.AVS") << c.label;
+        EXPECT_EQ(model.SourceFolder, "/v/") << c.label;
+        EXPECT_EQ(model.CheckBox7.Enabled, c.addToScriptEnabled) << c.label;
+        EXPECT_TRUE(desktop.Runs.empty()) << c.label;
+    }
+}
+
+TEST(AVIBrowser, ShowsTheSourceDialogAndAccumulatesSelections) {
+    WindowModel model;
+    FakeDesktop desktop;
+    desktop.ChooseFiles({"/v/a.avi", "/v/b.avi"});
+    desktop.ChooseFiles({"/w/c.AVI"});
+
+    AVIBrowser(model, desktop);
+    AVIBrowser(model, desktop);
+
+    ASSERT_EQ(desktop.Dialogs.size(), 2u);
+    EXPECT_EQ(desktop.Dialogs[0].Filter, model.OpenDialog1.Filter);
+    EXPECT_TRUE(desktop.Dialogs[0].MultiSelect);
+    EXPECT_EQ(model.Memo1.Lines.Lines(), (Lines{"/v/a.avi", "/v/b.avi", "/w/c.AVI"}));
+    EXPECT_EQ(model.Edit2.Text, "/w/c.AVS");
+    EXPECT_EQ(model.SourceFolder, "/w/");
+}
+
+TEST(AVIBrowser, CancelChangesNothing) {
+    WindowModel model;
+    model.Memo1.Lines.Add("/v/a.avi");
+    model.CheckBox7.Enabled = true;
+    model.SourceFolder = "/v/";
+    FakeDesktop desktop;
+    desktop.Cancel();
+
+    AVIBrowser(model, desktop);
+
+    EXPECT_EQ(desktop.Dialogs.size(), 1u);
+    EXPECT_EQ(model.Memo1.Lines.Lines(), Lines{"/v/a.avi"});
+    EXPECT_EQ(model.Edit2.Text, "C:\\MOVIE.AVS");
+    EXPECT_TRUE(model.CheckBox7.Enabled);
+    EXPECT_EQ(model.SourceFolder, "/v/");
+    EXPECT_TRUE(desktop.Runs.empty());
+}
+
+TEST(AVIBrowser, IndexesMpegStreamsWithEarlierEntriesAndListsOnlyTheLoaderScript) {
+    TempDir tmp;
+    ToolLog log(tmp / "calls.log");
+    const std::string programFolder = tmp.MakeDir("Morvek Program") + "/";
+    test::InstallTool("fake_dgindex", programFolder + "DGIndex/DGIndex.exe");
+    const std::string video = tmp.MakeDir("My Video") + "/";
+    IndexerAudio audio(" T01 DELAY 0ms.mpa");
+
+    WindowModel model;
+    model.Memo1.Lines.Add(video + "earlier.vob");
+    model.SourceFolder = "/remembered/";
+    FakeDesktop desktop(programFolder);
+    desktop.ChooseFiles({video + "film.MPG", video + "film 2.mpg"});
+
+    AVIBrowser(model, desktop);
+
+    const auto calls = log.Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    ASSERT_EQ(calls[0].Args.size(), 12u);
+    EXPECT_EQ(calls[0].Args[6],
+              "-IF=[" + video + "earlier.vob," + video + "film.MPG," + video + "film 2.mpg]");
+    EXPECT_EQ(calls[0].Args[10], "-OF=[" + video + "film]");
+
+    const std::string script = video + "film.AVS";
+    EXPECT_NE(ReadAll(script).find("A = MPASource(\"" + video +
+                                   "film T01 DELAY 0ms.mpa\")\r\nAudioDub(V,A)\r\n"
+                                   "DelayAudio(0.000)\r\n"),
+              std::string::npos);
+    EXPECT_EQ(model.Memo1.Lines.Lines(), Lines{script});
+    EXPECT_TRUE(model.CheckBox7.Enabled);
+    EXPECT_EQ(model.Edit2.Text, "C:\\MOVIE.AVS");
+    EXPECT_EQ(model.SourceFolder, "/remembered/");
+}
+
+TEST(AVIBrowser, ListsTheLoaderScriptEvenWhenTheIndexerCannotStart) {
+    TempDir tmp;
+    WindowModel model;
+    FakeDesktop desktop(tmp.Path());  // no indexer below this program folder
+    desktop.ChooseFiles({tmp / "film.vob"});
+
+    AVIBrowser(model, desktop);
+
+    ASSERT_EQ(desktop.Runs.size(), 1u);
+    EXPECT_FALSE(desktop.Runs[0].Started);
+    EXPECT_EQ(SplitCommandLine(desktop.Runs[0].CommandLine).at(6), "-IF=[" + tmp / "film.vob]");
+    EXPECT_FALSE(Exists(tmp / "film.AVS"));
+    EXPECT_EQ(model.Memo1.Lines.Lines(), Lines{tmp / "film.AVS"});
+    EXPECT_TRUE(model.CheckBox7.Enabled);
+}
+
+}  // namespace
+}  // namespace morvek
