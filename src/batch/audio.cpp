@@ -1,0 +1,135 @@
+#include "batch/audio.h"
+
+#include "base/errors.h"
+#include "base/files.h"
+#include "base/path.h"
+#include "base/text.h"
+#include "runner/command_line.h"
+
+namespace morvek {
+
+namespace {
+
+// Keeps Button8 disabled while the batch runs and gives it back, and tells the window that no
+// batch step runs any more, however the batch ends.
+class AudioRun {
+  public:
+    AudioRun(WindowModel& model, Desktop& desktop) : model_(model), desktop_(desktop) {
+        model_.Button8.Enabled = false;
+    }
+    ~AudioRun() {
+        model_.Button8.Enabled = true;
+        desktop_.ReportIdle();
+    }
+    AudioRun(const AudioRun&) = delete;
+    AudioRun& operator=(const AudioRun&) = delete;
+
+  private:
+    WindowModel& model_;
+    Desktop& desktop_;
+};
+
+// The profile has no program name in front; a stand-in name lets the command-line rules read
+// every word of it as an argument.
+std::vector<std::string> SplitProfile(const std::string& profile) {
+    std::vector<std::string> arguments = SplitCommandLine("x " + profile);
+    arguments.erase(arguments.begin());
+    return arguments;
+}
+
+// Replaces %in and %out in one pass, so that a name put in for one placeholder is never searched
+// for the other.
+std::string FillPlaceholders(std::string_view argument, const std::string& in,
+                             const std::string& out) {
+    std::string result;
+    size_t pos = 0;
+    while (pos < argument.size()) {
+        if (argument.substr(pos, 3) == "%in") {
+            result += in;
+            pos += 3;
+        } else if (argument.substr(pos, 4) == "%out") {
+            result += out;
+            pos += 4;
+        } else {
+            result.push_back(argument[pos++]);
+        }
+    }
+    return result;
+}
+
+std::string EncoderCommandLine(const std::string& program, const std::string& profile,
+                               const std::string& in, const std::string& out) {
+    std::vector<std::string> arguments{program};
+    for (const std::string& argument : SplitProfile(profile)) {
+        arguments.push_back(FillPlaceholders(argument, in, out));
+    }
+    std::string line = JoinCommandLine(arguments);
+    if (arguments.size() == 1) {
+        line.push_back(' ');  // the program, then its (empty) profile text
+    }
+    return line;
+}
+
+void RefuseLineBreaks(const std::vector<std::string>& files) {
+    for (const std::string& file : files) {
+        if (file.find_first_of("\r\n") != std::string::npos) {
+            throw UnsafeNameError("Der Dateiname enthält einen Zeilenumbruch: " + file);
+        }
+    }
+}
+
+}  // namespace
+
+void Button7Click(WindowModel& model, Desktop& desktop) {
+    if (const auto files = desktop.ShowOpenDialog(model.OpenDialog5)) {
+        AddAudioFiles(model, *files);
+    }
+}
+
+void AddAudioFiles(WindowModel& model, const std::vector<std::string>& files) {
+    // One line is one entry: a name with a line break would turn into other files' names.
+    RefuseLineBreaks(files);
+    for (const std::string& file : files) {
+        model.Memo5.Lines.Add(file);
+    }
+}
+
+void Button6Click(WindowModel& model) {
+    model.Memo5.Lines.Clear();
+}
+
+void ProcessAudio(WindowModel& model, Desktop& desktop) {
+    const TextList& entries = model.Memo5.Lines;
+    if (entries.Empty()) {
+        return;
+    }
+    AudioRun run(model, desktop);
+    const std::string folder = desktop.ProgramFolder();
+    const size_t total = entries.Count();
+    for (size_t i = 0; i < total; ++i) {
+        const std::string file = entries[i];
+        const std::string wav = ChangeFileExt(file, ".WAV");
+        const bool isWav = AnsiUpperCase(ExtractFileExt(file)) == ".WAV";
+
+        if (!isWav) {
+            desktop.ReportProgress({"Audio", i + 1, total, "extracting", file});
+            desktop.ExecuteAndWait(QuoteProgram(folder + "avs2wav.exe") + " " +
+                                       QuoteArgument(file) + " " + QuoteArgument(wav),
+                                   folder, true, true);
+        }
+        if (model.CheckBox4.Checked) {
+            const int index = model.ComboBox2.ItemIndex < 0 ? 0 : model.ComboBox2.ItemIndex;
+            const std::string& profile = model.BS_Profiles.Lines[static_cast<size_t>(index)];
+            const std::string line = EncoderCommandLine(
+                folder + "BeSweet.exe", profile, isWav ? file : wav, ChangeFileExt(file, ""));
+            desktop.ReportProgress({"Audio", i + 1, total, "encoding", file});
+            desktop.ExecuteAndWait(line, folder, false, true);
+        }
+        if (model.CheckBox4.Checked && model.CheckBox5.Checked && !isWav) {
+            DeleteFile(wav);  // a WAV the extractor did not write is simply not there
+        }
+    }
+    DeleteFile(model.VDubPath.Text + "swave.vcf");
+}
+
+}  // namespace morvek

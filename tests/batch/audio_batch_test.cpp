@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/errors.h"
+#include "base/text.h"
+#include "batch/audio.h"
+#include "fake_desktop.h"
+#include "model/window_model.h"
+#include "runner/command_line.h"
+#include "temp_dir.h"
+#include "tool_calls.h"
+
+namespace morvek {
+namespace {
+
+using test::Exists;
+using test::FakeDesktop;
+using test::TempDir;
+using test::ToolCall;
+using test::ToolLog;
+using Args = std::vector<std::string>;
+
+std::string WithoutSlash(const std::string& folder) {
+    return folder.substr(0, folder.size() - 1);
+}
+
+// A program folder holding the extractor and the encoder stand-ins, and an audio list to work on.
+class AudioBatch : public ::testing::Test {
+  protected:
+    AudioBatch() {
+        test::InstallTool("fake_avs2wav", prog + "avs2wav.exe");
+        test::InstallTool("fake_besweet", prog + "BeSweet.exe");
+        model.VDubPath.Text = tmp.MakeDir("vdub") + "/";
+        model.Button8.Enabled = true;
+    }
+
+    std::string Media(const std::string& name) { return tmp.Write("media/" + name, "x"); }
+    std::vector<ToolCall> Calls(const std::string& tool) const {
+        std::vector<ToolCall> calls;
+        for (auto& call : log.Calls()) {
+            if (call.Tool == tool)
+                calls.push_back(call);
+        }
+        return calls;
+    }
+
+    TempDir tmp;
+    std::string prog = tmp.MakeDir("prog") + "/";
+    ToolLog log{tmp / "calls.log"};
+    FakeDesktop desktop{prog};
+    WindowModel model;
+};
+
+TEST_F(AudioBatch, ExtractsThenEncodesEachEntryWithTheSelectedProfile) {
+    const std::string talk = Media("talk.avi");
+    const std::string clip = Media("clip.avs");
+    model.Memo5.Lines = {talk, clip};
+    model.CheckBox4.Checked = true;
+    model.BS_Profiles.Lines = {"MP3=-core( -input %in -output %out.mp3 )",
+                               "OGG=-core( -input \"%in\" -output \"%out.ogg\" ) -ogg( -q 4 )"};
+    model.ComboBox2.Items = {"MP3", "OGG"};
+    model.ComboBox2.SetItemIndex(1);
+
+    ProcessAudio(model, desktop);
+
+    const std::string base = tmp / "media/talk";
+    const auto all = log.Calls();
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(all[0].Tool, "avs2wav");
+    EXPECT_EQ(all[0].Args, (Args{prog + "avs2wav.exe", talk, base + ".WAV"}));
+    EXPECT_EQ(all[0].CurrentDir, WithoutSlash(prog));
+    EXPECT_EQ(all[1].Tool, "BeSweet");
+    EXPECT_EQ(all[1].Args, (Args{prog + "BeSweet.exe", "OGG=-core(", "-input", base + ".WAV",
+                                 "-output", base + ".ogg", ")", "-ogg(", "-q", "4", ")"}));
+    EXPECT_EQ(all[1].CurrentDir, WithoutSlash(prog));
+    EXPECT_EQ(all[2].Args[1], clip);
+    EXPECT_EQ(all[3].Args[3], tmp / "media/clip.WAV");
+    EXPECT_TRUE(Exists(base + ".WAV"));  // deletion not chosen
+
+    ASSERT_EQ(desktop.Runs.size(), 4u);
+    EXPECT_EQ(desktop.Runs[0].CommandLine,
+              "\"" + prog + "avs2wav.exe\" \"" + talk + "\" \"" + base + ".WAV\"");
+    EXPECT_TRUE(desktop.Runs[0].ShowMinimized);
+    EXPECT_FALSE(desktop.Runs[1].ShowMinimized);
+    EXPECT_TRUE(desktop.Runs[1].Wait);
+
+    std::vector<std::string> steps;
+    for (const auto& p : desktop.ProgressReports) {
+        EXPECT_EQ(p.Batch, "Audio");
+        EXPECT_EQ(p.Total, 2u);
+        steps.push_back(IntToStr(static_cast<int64_t>(p.Entry)) + " " + p.Step + " " + p.File);
+    }
+    EXPECT_EQ(steps, (Args{"1 extracting " + talk, "1 encoding " + talk, "2 extracting " + clip,
+                           "2 encoding " + clip}));
+    EXPECT_EQ(desktop.IdleReports, 1);
+}
+
+TEST_F(AudioBatch, WithoutSelectedProfileTheFirstIsUsed) {
+    model.Memo5.Lines = {Media("talk.avi")};
+    model.CheckBox4.Checked = true;
+    model.BS_Profiles.Lines = {"MP3=-mp3", "OGG=-ogg"};
+    model.ComboBox2.ItemIndex = -1;
+    model.ComboBox2.Text = "typed by hand";
+
+    ProcessAudio(model, desktop);
+
+    const auto encoder = Calls("BeSweet");
+    ASSERT_EQ(encoder.size(), 1u);
+    EXPECT_EQ(encoder[0].Args, (Args{prog + "BeSweet.exe", "MP3=-mp3"}));
+}
+
+// For names without blanks or quotes the encoder gets exactly what replacing the placeholders in
+// the profile text would give it.
+TEST_F(AudioBatch, OrdinaryNamesGiveTheArgumentsOfPlainTextReplacement) {
+    const std::string talk = Media("talk.avi");
+    const std::string wav = tmp / "media/talk.WAV";
+    const std::string out = tmp / "media/talk";
+    const std::vector<std::string> profiles = {
+        "MP3=-core( -input %in -output %out.mp3 ) -lame( --alt-preset 128 )",
+        "OGG=-core( -input \"%in\" -output \"%out.ogg\" )",
+        "AC3=-core( -input %in -output \"%out with blank.ac3\" ) -title \"say \\\"hi\\\"\"",
+        "X=%in%out\t%out,%in \"\" \"a\"\"b\" c\\\\\"d e\"",
+        "   LEAD=  %in  ",
+    };
+    model.Memo5.Lines = {talk};
+    model.CheckBox4.Checked = true;
+    for (const std::string& profile : profiles) {
+        SCOPED_TRACE(profile);
+        test::WriteAll(log.Path(), "");
+        model.BS_Profiles.Lines = {profile};
+
+        ProcessAudio(model, desktop);
+
+        const std::string text = ReplaceAll(ReplaceAll(profile, "%in", wav), "%out", out);
+        const auto encoder = Calls("BeSweet");
+        ASSERT_EQ(encoder.size(), 1u);
+        EXPECT_EQ(encoder[0].Args, SplitCommandLine("\"" + prog + "BeSweet.exe\" " + text));
+    }
+}
+
+TEST_F(AudioBatch, NameWithBlankOrQuoteStaysOneArgument) {
+    for (const std::string name : {"my talk", "say \"hi\" now", "back\\\" slash"}) {
+        SCOPED_TRACE(name);
+        test::WriteAll(log.Path(), "");
+        const std::string file = Media(name + ".avi");
+        const std::string wav = tmp / ("media/" + name + ".WAV");
+        model.Memo5.Lines = {file};
+        model.CheckBox4.Checked = true;
+        model.BS_Profiles.Lines = {"P=-input %in -output \"%out.mp3\" -log %out.log"};
+
+        ProcessAudio(model, desktop);
+
+        const auto calls = log.Calls();
+        ASSERT_EQ(calls.size(), 2u);
+        EXPECT_EQ(calls[0].Args, (Args{prog + "avs2wav.exe", file, wav}));
+        const std::string out = tmp / ("media/" + name);
+        EXPECT_EQ(calls[1].Args, (Args{prog + "BeSweet.exe", "P=-input", wav, "-output",
+                                       out + ".mp3", "-log", out + ".log"}));
+    }
+}
+
+// A name put in for %in is not searched again for %out.
+TEST_F(AudioBatch, PlaceholderInsideAFileNameIsNotReplaced) {
+    const std::string file = Media("50%out.avi");
+    model.Memo5.Lines = {file};
+    model.CheckBox4.Checked = true;
+    model.BS_Profiles.Lines = {"P=%in %out"};
+
+    ProcessAudio(model, desktop);
+
+    const auto encoder = Calls("BeSweet");
+    ASSERT_EQ(encoder.size(), 1u);
+    EXPECT_EQ(encoder[0].Args,
+              (Args{prog + "BeSweet.exe", "P=" + tmp / "media/50%out.WAV", tmp / "media/50%out"}));
+}
+
+TEST_F(AudioBatch, WavEntriesAreEncodedAsTheyAreAndNeverDeleted) {
+    const std::string lower = Media("talk.wav");
+    const std::string upper = Media("song.WAV");
+    const std::string avi = Media("film.avi");
+    model.Memo5.Lines = {lower, upper, avi};
+    model.CheckBox4.Checked = true;
+    model.CheckBox5.Checked = true;
+    model.BS_Profiles.Lines = {"P=-i %in -o %out"};
+
+    ProcessAudio(model, desktop);
+
+    const auto extractor = Calls("avs2wav");
+    ASSERT_EQ(extractor.size(), 1u);
+    EXPECT_EQ(extractor[0].Args[1], avi);
+    const auto encoder = Calls("BeSweet");
+    ASSERT_EQ(encoder.size(), 3u);
+    EXPECT_EQ(encoder[0].Args,
+              (Args{prog + "BeSweet.exe", "P=-i", lower, "-o", tmp / "media/talk"}));
+    EXPECT_EQ(encoder[1].Args[2], upper);
+    EXPECT_EQ(encoder[2].Args[2], tmp / "media/film.WAV");
+    EXPECT_TRUE(Exists(lower));
+    EXPECT_TRUE(Exists(upper));
+    EXPECT_FALSE(Exists(tmp / "media/film.WAV"));  // the intermediate one goes
+    EXPECT_TRUE(Exists(avi));
+}
+
+TEST_F(AudioBatch, WithEncodingOffNothingIsDeleted) {
+    model.Memo5.Lines = {Media("talk.avi")};
+    model.CheckBox4.Checked = false;
+    model.CheckBox5.Checked = true;
+    model.BS_Profiles.Lines = {"P=%in"};
+
+    ProcessAudio(model, desktop);
+
+    EXPECT_EQ(Calls("avs2wav").size(), 1u);
+    EXPECT_TRUE(Calls("BeSweet").empty());
+    EXPECT_TRUE(Exists(tmp / "media/talk.WAV"));
+}
+
+TEST_F(AudioBatch, WithoutProfilesTheEncoderGetsOnlyItsProgramPath) {
+    model.Memo5.Lines = {Media("talk.wav")};
+    model.CheckBox4.Checked = true;
+
+    ProcessAudio(model, desktop);
+
+    ASSERT_EQ(desktop.Runs.size(), 1u);
+    EXPECT_EQ(desktop.Runs[0].CommandLine, "\"" + prog + "BeSweet.exe\" ");
+    const auto encoder = Calls("BeSweet");
+    ASSERT_EQ(encoder.size(), 1u);
+    EXPECT_EQ(encoder[0].Args, (Args{prog + "BeSweet.exe"}));
+}
+
+TEST_F(AudioBatch, SwaveVcfGoesAfterEveryRunThatHadEntries) {
+    const std::string swave = tmp.Write("vdub/swave.vcf", "job");
+
+    ProcessAudio(model, desktop);  // empty list: nothing happens
+    EXPECT_TRUE(Exists(swave));
+    EXPECT_TRUE(desktop.Runs.empty());
+    EXPECT_EQ(desktop.IdleReports, 0);
+
+    model.Memo5.Lines = {Media("talk.wav")};  // nothing to extract, encoding off
+    ProcessAudio(model, desktop);
+    EXPECT_TRUE(desktop.Runs.empty());
+    EXPECT_FALSE(Exists(swave));
+
+    ProcessAudio(model, desktop);  // already gone: ignored
+    EXPECT_EQ(desktop.IdleReports, 2);
+}
+
+TEST_F(AudioBatch, ProgramThatCannotStartIsSkipped) {
+    std::filesystem::remove(prog + "avs2wav.exe");
+    model.Memo5.Lines = {Media("a.avi"), Media("b.avi")};
+    model.CheckBox4.Checked = true;
+    model.CheckBox5.Checked = true;  // the WAV was never written; deleting it is ignored
+    model.BS_Profiles.Lines = {"P=%in"};
+
+    ProcessAudio(model, desktop);
+
+    ASSERT_EQ(desktop.Runs.size(), 4u);
+    EXPECT_FALSE(desktop.Runs[0].Started);
+    EXPECT_TRUE(desktop.Runs[1].Started);
+    EXPECT_FALSE(desktop.Runs[2].Started);
+    const auto encoder = Calls("BeSweet");
+    ASSERT_EQ(encoder.size(), 2u);
+    EXPECT_EQ(encoder[1].Args[1], "P=" + tmp / "media/b.WAV");
+    EXPECT_TRUE(model.Button8.Enabled);
+}
+
+// Sees the model from inside the run, while each program is about to start.
+class WatchingDesktop : public FakeDesktop {
+  public:
+    WatchingDesktop(std::string folder, const WindowModel& model)
+        : FakeDesktop(std::move(folder)), model_(model) {}
+    void ReportProgress(const Progress& progress) override {
+        FakeDesktop::ReportProgress(progress);
+        Button8States.push_back(model_.Button8.Enabled);
+    }
+    std::vector<bool> Button8States;
+
+  private:
+    const WindowModel& model_;
+};
+
+TEST_F(AudioBatch, Button8IsDisabledForTheWholeRun) {
+    WatchingDesktop watching(prog, model);
+    model.Memo5.Lines = {Media("a.avi"), Media("b.avi")};
+    model.CheckBox4.Checked = true;
+
+    ProcessAudio(model, watching);
+
+    EXPECT_EQ(watching.Button8States, (std::vector<bool>{false, false, false, false}));
+    EXPECT_TRUE(model.Button8.Enabled);
+}
+
+TEST_F(AudioBatch, Button8IsEnabledAgainWhenTheRunFails) {
+    FakeDesktop quoted(tmp.MakeDir("say \"hi\"") + "/");
+    model.Memo5.Lines = {Media("a.avi")};
+
+    EXPECT_THROW(ProcessAudio(model, quoted), UnsafeNameError);
+
+    EXPECT_TRUE(model.Button8.Enabled);
+    EXPECT_EQ(quoted.IdleReports, 1);
+}
+
+}  // namespace
+}  // namespace morvek

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/errors.h"
+#include "batch/split.h"
+#include "fake_desktop.h"
+#include "model/window_model.h"
+#include "temp_dir.h"
+#include "tool_calls.h"
+
+namespace morvek {
+namespace {
+
+using test::FakeDesktop;
+using test::TempDir;
+using test::ToolLog;
+using Args = std::vector<std::string>;
+
+// A split tool folder holding the splitter stand-in, apart from the program folder.
+class SplitBatch : public ::testing::Test {
+  protected:
+    SplitBatch() {
+        test::InstallTool("fake_avisplit", tools + "avisplit.exe");
+        model.SplitToolFolder = tools;
+    }
+
+    std::string Media(const std::string& name) { return tmp.Write("rec/" + name, "x"); }
+
+    TempDir tmp;
+    std::string tools = tmp.MakeDir("split tools") + "/";
+    ToolLog log{tmp / "calls.log"};
+    FakeDesktop desktop{tmp.MakeDir("prog") + "/"};
+    WindowModel model;
+};
+
+TEST_F(SplitBatch, SplitsEachEntryInTheToolFolder) {
+    const std::string show = Media("show.avi");
+    const std::string other = Media("my \"other\" show.avi");
+    model.Memo4.Lines = {show, other};
+    model.Edit11.Text = "700";
+
+    Button10Click(model, desktop);
+
+    const auto calls = log.Calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].Tool, "avisplit");
+    EXPECT_EQ(calls[0].Args, (Args{tools + "avisplit.exe", show, "700", "-x", "-n", "-l"}));
+    EXPECT_EQ(calls[0].CurrentDir, tools.substr(0, tools.size() - 1));
+    EXPECT_EQ(calls[1].Args, (Args{tools + "avisplit.exe", other, "700", "-x", "-n", "-l"}));
+
+    ASSERT_EQ(desktop.Runs.size(), 2u);
+    EXPECT_EQ(desktop.Runs[0].CommandLine,
+              "\"" + tools + "avisplit.exe\" \"" + show + "\" 700 -x -n -l");
+    EXPECT_EQ(desktop.Runs[0].CurrentDir, tools);
+    EXPECT_FALSE(desktop.Runs[0].ShowMinimized);
+    EXPECT_TRUE(desktop.Runs[0].Wait);
+
+    ASSERT_EQ(desktop.ProgressReports.size(), 2u);
+    const Progress& second = desktop.ProgressReports[1];
+    EXPECT_EQ(second.Batch, "Split");
+    EXPECT_EQ(second.Entry, 2u);
+    EXPECT_EQ(second.Total, 2u);
+    EXPECT_EQ(second.Step, "splitting");
+    EXPECT_EQ(second.File, other);
+    EXPECT_EQ(desktop.IdleReports, 1);
+}
+
+TEST_F(SplitBatch, SizeTextIsPassedOnUnchanged) {
+    struct Case {
+        std::string size;
+        std::string lineEnd;
+        Args tail;
+    };
+    const std::vector<Case> cases = {
+        {"", "\"  -x -n -l", {"-x", "-n", "-l"}},
+        {"abc", "\" abc -x -n -l", {"abc", "-x", "-n", "-l"}},
+        {"650 -s 2", "\" 650 -s 2 -x -n -l", {"650", "-s", "2", "-x", "-n", "-l"}},
+    };
+    const std::string show = Media("show.avi");
+    model.Memo4.Lines = {show};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        test::WriteAll(log.Path(), "");
+        desktop.Runs.clear();
+        model.Edit11.Text = c.size;
+
+        Button10Click(model, desktop);
+
+        ASSERT_EQ(desktop.Runs.size(), 1u);
+        EXPECT_EQ(desktop.Runs[0].CommandLine,
+                  "\"" + tools + "avisplit.exe\" \"" + show + c.lineEnd);
+        Args expected{tools + "avisplit.exe", show};
+        expected.insert(expected.end(), c.tail.begin(), c.tail.end());
+        ASSERT_EQ(log.Calls().size(), 1u);
+        EXPECT_EQ(log.Calls()[0].Args, expected);
+    }
+}
+
+TEST_F(SplitBatch, MissingSplitterIsSkippedForEveryEntry) {
+    model.SplitToolFolder = tmp.MakeDir("empty") + "/";
+    model.Memo4.Lines = {Media("a.avi"), Media("b.avi")};
+
+    Button10Click(model, desktop);
+
+    ASSERT_EQ(desktop.Runs.size(), 2u);
+    EXPECT_FALSE(desktop.Runs[0].Started);
+    EXPECT_FALSE(desktop.Runs[1].Started);
+    EXPECT_TRUE(log.Calls().empty());
+    EXPECT_TRUE(model.Button10.Enabled);
+}
+
+TEST_F(SplitBatch, EmptyListRunsNothing) {
+    Button10Click(model, desktop);
+
+    EXPECT_TRUE(desktop.Runs.empty());
+    EXPECT_TRUE(desktop.ProgressReports.empty());
+    EXPECT_EQ(desktop.IdleReports, 0);
+}
+
+// Sees the model from inside the run, while each program is about to start.
+class WatchingDesktop : public FakeDesktop {
+  public:
+    WatchingDesktop(std::string folder, const WindowModel& model)
+        : FakeDesktop(std::move(folder)), model_(model) {}
+    void ReportProgress(const Progress& progress) override {
+        FakeDesktop::ReportProgress(progress);
+        Button10States.push_back(model_.Button10.Enabled);
+    }
+    std::vector<bool> Button10States;
+
+  private:
+    const WindowModel& model_;
+};
+
+TEST_F(SplitBatch, Button10IsDisabledForTheRunAndEnabledAfter) {
+    WatchingDesktop watching(desktop.ProgramFolder(), model);
+    model.Memo4.Lines = {Media("a.avi"), Media("b.avi")};
+
+    Button10Click(model, watching);
+
+    EXPECT_EQ(watching.Button10States, (std::vector<bool>{false, false}));
+    EXPECT_TRUE(model.Button10.Enabled);
+}
+
+TEST_F(SplitBatch, Button10IsEnabledAgainWhenTheRunFails) {
+    model.SplitToolFolder = tmp.MakeDir("say \"hi\"") + "/";
+    model.Memo4.Lines = {Media("a.avi")};
+
+    EXPECT_THROW(Button10Click(model, desktop), UnsafeNameError);
+
+    EXPECT_TRUE(model.Button10.Enabled);
+    EXPECT_EQ(desktop.IdleReports, 1);
+}
+
+}  // namespace
+}  // namespace morvek
