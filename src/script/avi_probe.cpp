@@ -1,0 +1,184 @@
+#include "script/avi_probe.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <limits>
+
+namespace morvek {
+
+namespace {
+
+// The main header's fields up to dwHeight; the whole header also holds four reserved words.
+constexpr size_t kMainHeaderSize = 56;
+constexpr size_t kWidthOffset = 32;
+constexpr size_t kHeightOffset = 36;
+// Real files put the main header within the first few chunks; a file that makes us walk more is
+// refused rather than followed to its end.
+constexpr int kMaxChunks = 256;
+
+uint32_t Le32(const char* bytes) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+    return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
+           static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
+}
+
+bool Is(const char* bytes, const char (&fourCc)[5]) {
+    return std::memcmp(bytes, fourCc, 4) == 0;
+}
+
+// Where the data of a chunk that starts at `dataStart` ends inside a container ending at
+// `limit`. A size of 0, or one running past the container, is what a writer leaves when it
+// cannot go back to patch it (output to a pipe, an interrupted recording): the chunk then runs to
+// the end of its container.
+uint64_t DataEnd(uint64_t dataStart, uint32_t size, uint64_t limit) {
+    if (size == 0 || dataStart + size > limit) {
+        return limit;
+    }
+    return dataStart + size;
+}
+
+uint64_t NextChunk(uint64_t start, uint32_t size) {
+    return start + 8 + size + (size & 1u);
+}
+
+class ChunkWalker {
+  public:
+    explicit ChunkWalker(ByteReader& reader) : reader_(reader) {}
+
+    std::optional<FrameSize> Run() {
+        char header[12];
+        if (!Read(0, header, sizeof header) || !Is(header, "RIFF") || !Is(header + 8, "AVI ")) {
+            return std::nullopt;
+        }
+        const uint64_t riffEnd = DataEnd(8, Le32(header + 4), reader_.Size());
+        for (uint64_t pos = 12; pos + 8 <= riffEnd && chunksLeft_-- > 0;) {
+            char chunk[12];
+            if (!Read(pos, chunk, 8)) {
+                return std::nullopt;
+            }
+            const uint32_t size = Le32(chunk + 4);
+            if (Is(chunk, "LIST") && pos + 12 <= riffEnd) {
+                if (!Read(pos + 8, chunk + 8, 4)) {
+                    return std::nullopt;
+                }
+                if (Is(chunk + 8, "hdrl")) {
+                    return FindMainHeader(pos + 12, DataEnd(pos + 8, size, riffEnd));
+                }
+            }
+            pos = NextChunk(pos, size);
+        }
+        return std::nullopt;
+    }
+
+  private:
+    std::optional<FrameSize> FindMainHeader(uint64_t pos, uint64_t listEnd) {
+        for (; pos + 8 <= listEnd && chunksLeft_-- > 0;) {
+            char chunk[8];
+            if (!Read(pos, chunk, sizeof chunk)) {
+                return std::nullopt;
+            }
+            const uint32_t size = Le32(chunk + 4);
+            if (Is(chunk, "avih")) {
+                char main[kMainHeaderSize];
+                if (size < kMainHeaderSize || pos + 8 + kMainHeaderSize > listEnd ||
+                    !Read(pos + 8, main, sizeof main)) {
+                    return std::nullopt;
+                }
+                const uint32_t width = Le32(main + kWidthOffset);
+                const uint32_t height = Le32(main + kHeightOffset);
+                // The caller works with signed 32-bit sizes; a larger value is no frame size.
+                constexpr uint32_t kMax = std::numeric_limits<int32_t>::max();
+                if (width > kMax || height > kMax) {
+                    return std::nullopt;
+                }
+                return FrameSize{static_cast<int32_t>(width), static_cast<int32_t>(height)};
+            }
+            pos = NextChunk(pos, size);
+        }
+        return std::nullopt;
+    }
+
+    bool Read(uint64_t offset, char* out, size_t count) {
+        return offset <= reader_.Size() && reader_.Size() - offset >= count &&
+               reader_.ReadAt(offset, out, count) == count;
+    }
+
+    ByteReader& reader_;
+    int chunksLeft_ = kMaxChunks;
+};
+
+class MemoryReader : public ByteReader {
+  public:
+    explicit MemoryReader(std::string_view bytes) : bytes_(bytes) {}
+    uint64_t Size() const override { return bytes_.size(); }
+    size_t ReadAt(uint64_t offset, char* out, size_t count) override {
+        if (offset >= bytes_.size()) {
+            return 0;
+        }
+        return bytes_.copy(out, count, static_cast<size_t>(offset));
+    }
+
+  private:
+    std::string_view bytes_;
+};
+
+class FileReader : public ByteReader {
+  public:
+    FileReader(int fd, uint64_t size) : fd_(fd), size_(size) {}
+    uint64_t Size() const override { return size_; }
+    size_t ReadAt(uint64_t offset, char* out, size_t count) override {
+        size_t done = 0;
+        while (done < count) {
+            const ssize_t got =
+                ::pread(fd_, out + done, count - done, static_cast<off_t>(offset + done));
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                break;
+            }
+            done += static_cast<size_t>(got);
+        }
+        return done;
+    }
+
+  private:
+    int fd_;
+    uint64_t size_;
+};
+
+}  // namespace
+
+std::optional<FrameSize> ParseAviFrameSize(ByteReader& reader) {
+    return ChunkWalker(reader).Run();
+}
+
+std::optional<FrameSize> ParseAviFrameSize(std::string_view bytes) {
+    MemoryReader reader(bytes);
+    return ParseAviFrameSize(reader);
+}
+
+std::optional<FrameSize> ProbeAviFrameSize(const std::string& path) {
+    if (path.empty()) {
+        return std::nullopt;
+    }
+    // Not blocking: a named pipe or a device under the name must not stall the window.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    std::optional<FrameSize> size;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        FileReader reader(fd, static_cast<uint64_t>(st.st_size));
+        size = ParseAviFrameSize(reader);
+    }
+    ::close(fd);
+    return size;
+}
+
+}  // namespace morvek

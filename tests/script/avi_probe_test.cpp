@@ -1,0 +1,218 @@
+#include <sys/stat.h>
+
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "script/avi_probe.h"
+#include "temp_dir.h"
+
+namespace morvek {
+namespace {
+
+using test::TempDir;
+
+const std::string kAviDir = MORVEK_TEST_DATA_DIR "avi/";
+
+TEST(ProbeAviFrameSize, AnswersWithTheMainHeaderSizeOfRealFiles) {
+    struct Case {
+        const char* file;
+        std::optional<FrameSize> size;
+    };
+    const Case cases[] = {
+        {"pal_720x576.avi", FrameSize{720, 576}},
+        {"cif_352x288_audio.avi", FrameSize{352, 288}},
+        {"odd_719x575_audio.avi", FrameSize{719, 575}},
+        {"hd_1920x1080.avi", FrameSize{1920, 1080}},
+        // The writer puts the last video stream's size into the main header.
+        {"two_video_streams.avi", FrameSize{320, 240}},
+        // RIFF size 0xFFFFFFFF, far past the end of the file.
+        {"piped_640x480.avi", FrameSize{640, 480}},
+        {"cut_inside_avih.avi", std::nullopt},
+        {"cut_before_avih.avi", std::nullopt},
+        {"form_avix.avi", std::nullopt},
+        {"not_riff.avi", std::nullopt},
+        {"empty.avi", std::nullopt},
+        {"sound.wav", std::nullopt},
+        {"program.mpg", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ProbeAviFrameSize(kAviDir + c.file), c.size) << c.file;
+    }
+}
+
+TEST(ProbeAviFrameSize, GivesNoAnswerForNamesThatAreNoRegularFile) {
+    TempDir dir;
+    const std::string fifo = dir / "pipe.avi";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A named pipe without a writer would block a plain open.
+    EXPECT_EQ(ProbeAviFrameSize(fifo), std::nullopt);
+    EXPECT_EQ(ProbeAviFrameSize(""), std::nullopt);
+    EXPECT_EQ(ProbeAviFrameSize(dir.Path()), std::nullopt);
+    EXPECT_EQ(ProbeAviFrameSize(dir / "missing.avi"), std::nullopt);
+}
+
+TEST(ParseAviFrameSize, EveryPrefixShorterThanTheWholeMainHeaderIsRefused) {
+    const std::string file = test::ReadAll(kAviDir + "pal_720x576.avi");
+    // The main header's data occupies bytes 32 to 87.
+    for (size_t length = 0; length <= 120; ++length) {
+        const auto size = ParseAviFrameSize(std::string_view(file).substr(0, length));
+        if (length < 88) {
+            EXPECT_EQ(size, std::nullopt) << length;
+        } else {
+            EXPECT_EQ(size, (FrameSize{720, 576})) << length;
+        }
+    }
+}
+
+// Builders for headers no encoder writes.
+std::string Le32(uint32_t value) {
+    std::string bytes(4, '\0');
+    for (int i = 0; i < 4; ++i) {
+        bytes[i] = static_cast<char>(value >> (8 * i));
+    }
+    return bytes;
+}
+
+std::string Chunk(std::string_view id, std::string_view data) {
+    std::string chunk =
+        std::string(id) + Le32(static_cast<uint32_t>(data.size())) + std::string(data);
+    if (data.size() % 2 != 0) {
+        chunk += '\0';
+    }
+    return chunk;
+}
+
+std::string SizedChunk(std::string_view id, uint32_t size, std::string_view data) {
+    return std::string(id) + Le32(size) + std::string(data);
+}
+
+std::string List(std::string_view type, std::string_view children) {
+    return Chunk("LIST", std::string(type) + std::string(children));
+}
+
+std::string MainHeader(uint32_t width, uint32_t height, size_t size = 56) {
+    std::string data(size, '\0');
+    data.replace(0, 4, Le32(40000));
+    if (size >= 40) {
+        data.replace(32, 4, Le32(width));
+        data.replace(36, 4, Le32(height));
+    }
+    return Chunk("avih", data);
+}
+
+std::string Riff(std::string_view form, std::string_view children) {
+    return Chunk("RIFF", std::string(form) + std::string(children));
+}
+
+std::string WithRiffSize(std::string file, uint32_t size) {
+    file.replace(4, 4, Le32(size));
+    return file;
+}
+
+TEST(ParseAviFrameSize, WalksTheChunkLayoutsWritersProduce) {
+    const std::string hdrl = List("hdrl", MainHeader(704, 480) + List("strl", Chunk("strh", "x")));
+    const std::string movi = List("movi", Chunk("00dc", std::string(301, 'v')));
+    const std::string plain = Riff("AVI ", hdrl + movi);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::optional<FrameSize> size;
+    };
+    const Case cases[] = {
+        {"plain", plain, FrameSize{704, 480}},
+        {"junk before hdrl", Riff("AVI ", Chunk("JUNK", std::string(2048, '\0')) + hdrl),
+         FrameSize{704, 480}},
+        {"junk before avih inside hdrl",
+         Riff("AVI ", List("hdrl", Chunk("JUNK", "pad") + MainHeader(704, 480))),
+         FrameSize{704, 480}},
+        {"odd-size chunks followed by their pad byte",
+         Riff("AVI ", Chunk("JUNK", "odd") + Chunk("ISFT", "Lavf") + Chunk("JUNK", "x") + hdrl),
+         FrameSize{704, 480}},
+        {"riff size 0", WithRiffSize(plain, 0), FrameSize{704, 480}},
+        {"riff size past the end", WithRiffSize(plain, 0xFFFFFFF0), FrameSize{704, 480}},
+        {"hdrl size 0", Riff("AVI ", SizedChunk("LIST", 0, "hdrl" + MainHeader(704, 480))),
+         FrameSize{704, 480}},
+        {"OpenDML: extension RIFF after the first",
+         plain + Riff("AVIX", List("movi", Chunk("00dc", "frame"))), FrameSize{704, 480}},
+        {"largest signed sizes", Riff("AVI ", List("hdrl", MainHeader(0x7FFFFFFF, 0x7FFFFFFF))),
+         FrameSize{0x7FFFFFFF, 0x7FFFFFFF}},
+        {"sizes beyond signed 32 bits", Riff("AVI ", List("hdrl", MainHeader(0x80000000, 480))),
+         std::nullopt},
+        {"OpenDML extension RIFF alone", Riff("AVIX", hdrl), std::nullopt},
+        {"main header shorter than 56 bytes", Riff("AVI ", List("hdrl", MainHeader(704, 480, 40))),
+         std::nullopt},
+        {"main header running past its list",
+         Riff("AVI ", SizedChunk("LIST", 4 + 8 + 40, "hdrl" + MainHeader(704, 480))), std::nullopt},
+        {"hdrl outside a riff that ends early", WithRiffSize(plain, 4), std::nullopt},
+        {"hdrl without a main header", Riff("AVI ", List("hdrl", Chunk("JUNK", "x"))),
+         std::nullopt},
+        {"main header outside hdrl", Riff("AVI ", MainHeader(704, 480) + movi), std::nullopt},
+        {"junk claiming 4 GB before hdrl", Riff("AVI ", SizedChunk("JUNK", 0xFFFFFFF0, "") + hdrl),
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ParseAviFrameSize(c.bytes), c.size) << c.name;
+    }
+}
+
+// A file of any size: the given pieces at their offsets, zero bytes elsewhere. Counts what is
+// read and fails on any read beyond the end.
+class LargeFile : public ByteReader {
+  public:
+    LargeFile(std::map<uint64_t, std::string> pieces, uint64_t size)
+        : pieces_(std::move(pieces)), size_(size) {}
+    uint64_t Size() const override { return size_; }
+    size_t ReadAt(uint64_t offset, char* out, size_t count) override {
+        EXPECT_LE(offset + count, size_) << "read past the end";
+        ++reads;
+        bytesRead += count;
+        std::memset(out, 0, count);
+        for (const auto& [at, bytes] : pieces_) {
+            for (size_t i = 0; i < bytes.size(); ++i) {
+                if (at + i >= offset && at + i < offset + count) {
+                    out[at + i - offset] = bytes[i];
+                }
+            }
+        }
+        return count;
+    }
+    int reads = 0;
+    uint64_t bytesRead = 0;
+
+  private:
+    std::map<uint64_t, std::string> pieces_;
+    uint64_t size_;
+};
+
+constexpr uint64_t kEightGiB = 8ull << 30;
+const std::string kPipedRiff = "RIFF" + Le32(0) + "AVI ";
+
+TEST(ParseAviFrameSize, ReadsOnlyTheHeaderOfAHugeFile) {
+    const std::string hdrl = List("hdrl", MainHeader(1280, 720));
+    // Followed by gigabytes of frames.
+    LargeFile plain({{0, kPipedRiff + hdrl + SizedChunk("LIST", 0, "movi")}}, kEightGiB);
+    EXPECT_EQ(ParseAviFrameSize(plain), (FrameSize{1280, 720}));
+    EXPECT_LT(plain.bytesRead, 200u);
+
+    // A 4 GB chunk before the header is stepped over, not read.
+    const uint64_t afterJunk = 12 + 8 + 0xFFFFFFF0ull;
+    LargeFile junk({{0, kPipedRiff + SizedChunk("JUNK", 0xFFFFFFF0, "")}, {afterJunk, hdrl}},
+                   kEightGiB);
+    EXPECT_EQ(ParseAviFrameSize(junk), (FrameSize{1280, 720}));
+    EXPECT_LT(junk.bytesRead, 200u);
+}
+
+TEST(ParseAviFrameSize, GivesUpOnEndlessChunksWithoutWalkingTheFile) {
+    // Nothing but empty chunks (all zero bytes), a billion of them.
+    LargeFile file({{0, kPipedRiff}}, kEightGiB);
+    EXPECT_EQ(ParseAviFrameSize(file), std::nullopt);
+    EXPECT_LT(file.reads, 1000);
+}
+
+}  // namespace
+}  // namespace morvek
