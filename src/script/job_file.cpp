@@ -1,0 +1,170 @@
+#include "script/job_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/errors.h"
+#include "base/files.h"
+#include "base/text.h"
+#include "script/avi_probe.h"
+
+namespace morvek {
+
+namespace {
+
+constexpr std::string_view kRangeStart = "VirtualDub.subset.AddRange";
+constexpr std::string_view kRangeCall = "VirtualDub.subset.AddRange(";
+constexpr std::string_view kClipping = "SetClipping(";
+constexpr std::string_view kFirstFilterClipping =
+    "VirtualDub.video.filters.instance[0].SetClipping(";
+// Job files come from DOS-era tools: a Ctrl+Z byte marks the end of the text.
+constexpr char kEndOfText = '\x1A';
+
+// Reads a text file line by line without holding more than the current line: a line ends at
+// CR LF or LF, and a Ctrl+Z byte ends the file.
+class LineReader {
+  public:
+    explicit LineReader(const std::string& path) : path_(path) {
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0) {
+            throw FileError("Datei kann nicht geöffnet werden:", path, errno);
+        }
+    }
+    ~LineReader() { ::close(fd_); }
+    LineReader(const LineReader&) = delete;
+    LineReader& operator=(const LineReader&) = delete;
+
+    bool Next(std::string& line) {
+        line.clear();
+        for (;;) {
+            if (pos_ == size_ && !Fill()) {
+                // A last line without a line break still counts; a CR without LF is text.
+                return !line.empty();
+            }
+            const std::string_view rest(buffer_ + pos_, size_ - pos_);
+            const size_t stop = rest.find_first_of(std::string_view("\n\x1A", 2));
+            if (stop == std::string_view::npos) {
+                line.append(rest);
+                pos_ = size_;
+                continue;
+            }
+            line.append(rest.substr(0, stop));
+            pos_ += stop + 1;
+            if (rest[stop] == kEndOfText) {
+                ended_ = true;
+                size_ = pos_ = 0;
+                return !line.empty();
+            }
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+            }
+            return true;
+        }
+    }
+
+  private:
+    bool Fill() {
+        if (ended_) {
+            return false;
+        }
+        for (;;) {
+            const ssize_t got = ::read(fd_, buffer_, sizeof buffer_);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got < 0) {
+                throw FileError("Datei kann nicht gelesen werden:", path_, errno);
+            }
+            pos_ = 0;
+            size_ = static_cast<size_t>(got);
+            ended_ = got == 0;
+            return got > 0;
+        }
+    }
+
+    std::string path_;
+    int fd_ = -1;
+    char buffer_[65536];
+    size_t pos_ = 0;
+    size_t size_ = 0;
+    bool ended_ = false;
+};
+
+// The crop fields from the first clipping line, and the size left after cropping. Sizes and
+// insets are summed in 64 bits so that no combination of 32-bit values wraps.
+void ApplyClipping(WindowModel& model, const std::optional<FrameSize>& source) {
+    const TextList& scratch = model.Memo2.Lines;
+    model.Edit5.Text = scratch[0];
+    model.Edit3.Text = scratch[1];
+    model.Edit6.Text = scratch[2];
+    model.Edit4.Text = scratch[3];
+    model.CheckBox1.Enabled = true;
+
+    const int64_t width = source ? source->Width : 0;
+    const int64_t height = source ? source->Height : 0;
+    int64_t left = StrToInt(model.Edit5.Text);
+    const int64_t right = StrToInt(model.Edit6.Text);
+    int64_t remainingWidth = width - left - right;
+    model.Edit7.Text = IntToStr(remainingWidth);
+    const int64_t top = StrToInt(model.Edit3.Text);
+    const int64_t bottom = StrToInt(model.Edit4.Text);
+    model.Edit8.Text = IntToStr(height - top - bottom);
+
+    // The encoders want a width divisible by four; the surplus goes to the left inset.
+    const int64_t surplus = remainingWidth % 4;
+    if (surplus > 0) {
+        left += surplus;
+        model.Edit5.Text = IntToStr(left);
+        remainingWidth = width - left - right;
+        model.Edit7.Text = IntToStr(remainingWidth);
+    }
+}
+
+}  // namespace
+
+void VCFBrowse(WindowModel& model, Desktop& desktop) {
+    const auto chosen = desktop.ShowOpenDialog(model.OpenDialog2);
+    if (!chosen || chosen->empty() || !FileExists(chosen->front())) {
+        return;
+    }
+    model.Edit1.Text = chosen->front();
+    model.Memo2.Lines.Clear();
+    model.Memo3.Lines.Clear();
+    if (!FileExists(model.Edit1.Text)) {
+        return;
+    }
+
+    LineReader reader(model.Edit1.Text);
+    // The first source does not change while the file is read, so it is measured once, at the
+    // first clipping line, however many clipping lines follow.
+    bool probed = false;
+    std::optional<FrameSize> source;
+    std::string line;
+    while (reader.Next(line)) {
+        if (line.starts_with(kRangeStart)) {
+            line = ReplaceAll(line, ");", "");
+            line = ReplaceAll(line, kRangeCall, "");
+            line = ReplaceAll(line, ",", ":");
+            model.Memo3.Lines.Add(line);
+            model.CheckBox3.Enabled = true;
+        }
+        if (line.find(kClipping) != std::string::npos) {
+            std::string values = ReplaceAll(line, ");", "");
+            values = ReplaceAll(values, kFirstFilterClipping, "");
+            model.Memo2.Lines.Add(ReplaceAll(values, ",", "\r\n"));
+            if (!probed) {
+                source = ProbeAviFrameSize(model.Memo1.Lines[0]);
+                probed = true;
+            }
+            ApplyClipping(model, source);
+        }
+    }
+}
+
+}  // namespace morvek

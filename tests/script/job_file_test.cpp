@@ -1,0 +1,303 @@
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/errors.h"
+#include "fake_desktop.h"
+#include "model/window_model.h"
+#include "script/job_file.h"
+#include "temp_dir.h"
+
+namespace morvek {
+namespace {
+
+const std::string kAviDir = MORVEK_TEST_DATA_DIR "avi/";
+
+// A job file as the video editor saves it: its settings, the filter chain, then the kept ranges.
+std::string JobFile(const std::vector<std::string>& filterLines,
+                    const std::vector<std::string>& rangeLines, const std::string& eol = "\r\n") {
+    std::vector<std::string> lines = {
+        "VirtualDub.audio.SetSource(1);",
+        "VirtualDub.audio.SetMode(0);",
+        "VirtualDub.audio.SetInterleave(1,500,1,0,0);",
+        "VirtualDub.audio.SetClipMode(1,1);",
+        "VirtualDub.audio.SetConversion(0,0,0,0,0);",
+        "VirtualDub.audio.SetVolume();",
+        "VirtualDub.audio.SetCompression();",
+        "VirtualDub.audio.EnableFilterGraph(0);",
+        "VirtualDub.video.SetInputFormat(0);",
+        "VirtualDub.video.SetOutputFormat(7);",
+        "VirtualDub.video.SetMode(3);",
+        "VirtualDub.video.SetSmartRendering(0);",
+        "VirtualDub.video.SetPreserveEmptyFrames(0);",
+        "VirtualDub.video.SetFrameRate2(0,0,1);",
+        "VirtualDub.video.SetIVTC(0, 0, 0, 0);",
+        "VirtualDub.video.SetCompression(0x64697678,0,10000,0);",
+        "VirtualDub.video.filters.Clear();",
+    };
+    lines.insert(lines.end(), filterLines.begin(), filterLines.end());
+    lines.push_back("VirtualDub.audio.filters.Clear();");
+    lines.push_back("VirtualDub.subset.Clear();");
+    lines.insert(lines.end(), rangeLines.begin(), rangeLines.end());
+    lines.push_back("VirtualDub.video.SetRange();");
+    std::string text;
+    for (const auto& line : lines) {
+        text += line + eol;
+    }
+    return text;
+}
+
+const std::vector<std::string> kResize = {
+    "VirtualDub.video.filters.Add(\"resize\");",
+    "VirtualDub.video.filters.instance[0].Config(640,480,0,4,3,0,320,240,4,3,0,0,1,0x000000);",
+    "VirtualDub.video.filters.instance[0].SetClipping(10,8,7,8);",
+};
+const std::vector<std::string> kThreeRanges = {
+    "VirtualDub.subset.AddRange(1200,3400);",
+    "VirtualDub.subset.AddRange(9000,250);",
+    "VirtualDub.subset.AddRange(12884901888,17);",
+};
+
+class JobFileTest : public ::testing::Test {
+  protected:
+    // Reads a job file through the dialog; gives the error text, if any.
+    std::string Browse(const std::string& path) {
+        desktop.ChooseFiles({path});
+        try {
+            VCFBrowse(model, desktop);
+        } catch (const ConversionError& error) {
+            return error.what();
+        }
+        return "";
+    }
+
+    // Edit5, Edit3, Edit6, Edit4, Edit7, Edit8: left, top, right, bottom, width and height left.
+    std::vector<std::string> Crop() const {
+        return {model.Edit5.Text, model.Edit3.Text, model.Edit6.Text,
+                model.Edit4.Text, model.Edit7.Text, model.Edit8.Text};
+    }
+
+    test::TempDir dir;
+    test::FakeDesktop desktop;
+    WindowModel model;
+};
+
+TEST_F(JobFileTest, ReadsRangesAndClippingAndFitsTheWidthOfARealSource) {
+    model.Memo1.Lines.Add(kAviDir + "pal_720x576.avi");
+    const std::string job = dir.Write("cut.vcf", JobFile(kResize, kThreeRanges));
+
+    EXPECT_EQ(Browse(job), "");
+
+    ASSERT_EQ(desktop.Dialogs.size(), 1u);
+    EXPECT_EQ(desktop.Dialogs[0].Filter, "VirtualDub Config|*.VCF");
+    EXPECT_FALSE(desktop.Dialogs[0].MultiSelect);
+    EXPECT_EQ(model.Edit1.Text, job);
+    EXPECT_EQ(model.Memo3.Lines.Lines(),
+              (std::vector<std::string>{"1200:3400", "9000:250", "12884901888:17"}));
+    EXPECT_TRUE(model.CheckBox3.Enabled);
+    // 720 - 10 - 7 = 703 leaves 3 over four: the left inset takes them.
+    EXPECT_EQ(Crop(), (std::vector<std::string>{"13", "8", "7", "8", "700", "560"}));
+    EXPECT_TRUE(model.CheckBox1.Enabled);
+    EXPECT_FALSE(model.CheckBox1.Checked);
+}
+
+TEST_F(JobFileTest, TakesTheSameCropFromEveryFormOfTheClippingLine) {
+    model.Memo1.Lines.Add(kAviDir + "pal_720x576.avi");
+    struct Case {
+        const char* clipping;
+        const char* eol;
+    };
+    const Case cases[] = {
+        {"VirtualDub.video.filters.instance[0].SetClipping(10,8,7,8);", "\r\n"},
+        {"VirtualDub.video.filters.instance[0].SetClipping(10,8,7,8);", "\n"},
+        {"VirtualDub.video.filters.instance[0].SetClipping(10,8,7,8,0);", "\r\n"},
+        {"VirtualDub.video.filters.instance[0].SetClipping(10,8,7,8,1);", "\r\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string job = dir.Write(
+            "form.vcf",
+            JobFile({"VirtualDub.video.filters.Add(\"null transform\");", c.clipping}, {}, c.eol));
+        EXPECT_EQ(Browse(job), "") << c.clipping;
+        EXPECT_EQ(Crop(), (std::vector<std::string>{"13", "8", "7", "8", "700", "560"}))
+            << c.clipping;
+    }
+}
+
+TEST_F(JobFileTest, BringsTheRemainingWidthToAMultipleOfFourForEachSource) {
+    struct Case {
+        const char* source;
+        const char* clipping;
+        std::vector<std::string> crop;
+    };
+    const Case cases[] = {
+        // Already a multiple of four: left stays.
+        {"pal_720x576.avi", "8,0,12,0", {"8", "0", "12", "0", "700", "576"}},
+        {"odd_719x575_audio.avi", "0,0,0,0", {"3", "0", "0", "0", "716", "575"}},
+        {"hd_1920x1080.avi", "1,2,2,3", {"2", "2", "2", "3", "1916", "1075"}},
+        {"cif_352x288_audio.avi", "5,6,4,6", {"8", "6", "4", "6", "340", "276"}},
+        // The probe gives no size: nothing is subtracted from, a negative width is not adjusted.
+        {"missing.avi", "10,8,7,8", {"10", "8", "7", "8", "-17", "-16"}},
+        {"sound.wav", "10,8,7,8", {"10", "8", "7", "8", "-17", "-16"}},
+        {"" /* empty source list */, "10,8,7,8", {"10", "8", "7", "8", "-17", "-16"}},
+    };
+    for (const auto& c : cases) {
+        model = WindowModel();
+        if (*c.source != '\0') {
+            model.Memo1.Lines.Add(kAviDir + c.source);
+        }
+        const std::string clipping =
+            std::string("VirtualDub.video.filters.instance[0].SetClipping(") + c.clipping + ");";
+        const std::string job = dir.Write(
+            "size.vcf", JobFile({"VirtualDub.video.filters.Add(\"null transform\");", clipping},
+                                {"VirtualDub.subset.AddRange(0,100);"}));
+        EXPECT_EQ(Browse(job), "") << c.source;
+        EXPECT_EQ(Crop(), c.crop) << c.source;
+    }
+}
+
+TEST_F(JobFileTest, StopsAtAClippingValueThatIsNoIntegerAndKeepsWhatWasSet) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> filters;
+        std::string error;
+        std::vector<std::string> crop;
+    };
+    const Case cases[] = {
+        {"three values",
+         {"VirtualDub.video.filters.Add(\"null transform\");",
+          "VirtualDub.video.filters.instance[0].SetClipping(10,8,7);"},
+         "'' ist kein gültiger Integerwert",
+         // The width was written before the missing bottom stopped the height.
+         {"10", "8", "7", "", "703", "0"}},
+        {"clipping of the second filter only",
+         {"VirtualDub.video.filters.Add(\"resize\");",
+          "VirtualDub.video.filters.instance[0].Config(640,480,0,4,3,0,320,240,4,3,0,0,1,0);",
+          "VirtualDub.video.filters.Add(\"null transform\");",
+          "VirtualDub.video.filters.instance[1].SetClipping(10,8,7,8,0);"},
+         "'VirtualDub.video.filters.instance[1].SetClipping(10' ist kein gültiger Integerwert",
+         {"VirtualDub.video.filters.instance[1].SetClipping(10", "8", "7", "8", "0", "0"}},
+    };
+    for (const auto& c : cases) {
+        model = WindowModel();
+        model.Memo1.Lines.Add(kAviDir + "pal_720x576.avi");
+        const std::string job = dir.Write("bad.vcf", JobFile(c.filters, kThreeRanges));
+        EXPECT_EQ(Browse(job), c.error) << c.name;
+        EXPECT_EQ(Crop(), c.crop) << c.name;
+        // The ranges stand after the clipping and are never reached.
+        EXPECT_TRUE(model.Memo3.Lines.Empty()) << c.name;
+        EXPECT_FALSE(model.CheckBox3.Enabled) << c.name;
+        EXPECT_TRUE(model.CheckBox1.Enabled) << c.name;
+    }
+}
+
+TEST_F(JobFileTest, UsesTheFirstClippingLineWhenThereAreSeveral) {
+    model.Memo1.Lines.Add(kAviDir + "pal_720x576.avi");
+    const std::string job = dir.Write(
+        "two.vcf", JobFile({"VirtualDub.video.filters.Add(\"null transform\");",
+                            "VirtualDub.video.filters.instance[0].SetClipping(10,8,7,8,0);",
+                            "VirtualDub.video.filters.Add(\"null transform\");",
+                            "VirtualDub.video.filters.instance[1].SetClipping(100,100,100,100,0);"},
+                           {}));
+    EXPECT_EQ(Browse(job), "");
+    EXPECT_EQ(Crop(), (std::vector<std::string>{"13", "8", "7", "8", "700", "560"}));
+    // Each clipping line's values go below those of the line before.
+    EXPECT_EQ(model.Memo2.Lines.Count(), 10u);
+    EXPECT_EQ(model.Memo2.Lines[5], "VirtualDub.video.filters.instance[1].SetClipping(100");
+}
+
+TEST_F(JobFileTest, ASecondFileReplacesTheRangesAndKeepsCropAndFlagsWithoutClipping) {
+    model.Memo1.Lines.Add(kAviDir + "pal_720x576.avi");
+    EXPECT_EQ(Browse(dir.Write("first.vcf", JobFile(kResize, kThreeRanges))), "");
+    const std::string second =
+        dir.Write("second.vcf", JobFile({}, {"VirtualDub.subset.AddRange(5,6);"}));
+    EXPECT_EQ(Browse(second), "");
+    EXPECT_EQ(model.Edit1.Text, second);
+    EXPECT_EQ(model.Memo3.Lines.Lines(), (std::vector<std::string>{"5:6"}));
+    EXPECT_EQ(Crop(), (std::vector<std::string>{"13", "8", "7", "8", "700", "560"}));
+
+    const std::string third = dir.Write("third.vcf", JobFile({}, {}));
+    EXPECT_EQ(Browse(third), "");
+    EXPECT_TRUE(model.Memo3.Lines.Empty());
+    EXPECT_TRUE(model.Memo2.Lines.Empty());
+    EXPECT_TRUE(model.CheckBox1.Enabled);
+    EXPECT_TRUE(model.CheckBox3.Enabled);
+}
+
+TEST_F(JobFileTest, ChangesNothingWhenCancelledOrTheFileIsMissing) {
+    model.Memo1.Lines.Add(kAviDir + "pal_720x576.avi");
+    const std::string job = dir.Write("cut.vcf", JobFile(kResize, kThreeRanges));
+    EXPECT_EQ(Browse(job), "");
+    const WindowModel before = model;
+    const auto unchanged = [&](const char* name) {
+        EXPECT_EQ(model.Edit1.Text, before.Edit1.Text) << name;
+        EXPECT_EQ(model.Memo2.Lines, before.Memo2.Lines) << name;
+        EXPECT_EQ(model.Memo3.Lines, before.Memo3.Lines) << name;
+        EXPECT_EQ(Crop(), (std::vector<std::string>{"13", "8", "7", "8", "700", "560"})) << name;
+    };
+
+    desktop.Cancel();
+    VCFBrowse(model, desktop);
+    unchanged("cancelled");
+    EXPECT_EQ(Browse(dir / "missing.vcf"), "");
+    unchanged("missing file");
+    EXPECT_EQ(Browse(dir.MakeDir("folder.vcf")), "");
+    unchanged("folder");
+}
+
+TEST_F(JobFileTest, ReadsTextUpToCtrlZAndALastLineWithoutBreak) {
+    const std::string text =
+        "VirtualDub.subset.AddRange(1,2);\r\n"
+        "VirtualDub.subset.AddRange(3,4);\x1A"
+        "VirtualDub.subset.AddRange(5,6);\r\n";
+    EXPECT_EQ(Browse(dir.Write("eof.vcf", text)), "");
+    EXPECT_EQ(model.Memo3.Lines.Lines(), (std::vector<std::string>{"1:2", "3:4"}));
+
+    EXPECT_EQ(Browse(dir.Write("last.vcf", "VirtualDub.subset.AddRange(7,8);")), "");
+    EXPECT_EQ(model.Memo3.Lines.Lines(), (std::vector<std::string>{"7:8"}));
+}
+
+TEST_F(JobFileTest, SizesAndInsetsAddUpIn64Bits) {
+    model.Memo1.Lines.Add(kAviDir + "pal_720x576.avi");
+    const std::string job = dir.Write(
+        "extreme.vcf",
+        JobFile({"VirtualDub.video.filters.Add(\"null transform\");",
+                 "VirtualDub.video.filters.instance[0].SetClipping(-2147483647,-2147483648,"
+                 "-2147483648,-2147483648);"},
+                {}));
+    EXPECT_EQ(Browse(job), "");
+    // 720 + 2147483647 + 2147483648 = 4294968015 leaves 3 over four; 32 bits would wrap to 719.
+    EXPECT_EQ(Crop(), (std::vector<std::string>{"-2147483644", "-2147483648", "-2147483648",
+                                                "-2147483648", "4294968012", "4294967872"}));
+}
+
+TEST_F(JobFileTest, SurvivesBinaryGarbageAndLinesOfManyMegabytes) {
+    model.Memo1.Lines.Add(kAviDir + "pal_720x576.avi");
+    std::mt19937 random(20061215);
+    std::string garbage(1 << 20, '\0');
+    for (char& byte : garbage) {
+        // Ctrl+Z would end the text at once; leave it out so that all of it is read.
+        do {
+            byte = static_cast<char>(random());
+        } while (byte == '\x1A');
+    }
+    // Lines that look like the ones the reader knows, in the middle of noise.
+    garbage.insert(1000, "\nVirtualDub.subset.AddRange(");
+    garbage.insert(5000, "SetClipping(");
+    const std::string error = Browse(dir.Write("garbage.vcf", garbage));
+    // The noise after "SetClipping(" is no integer; the message holds it up to its first NUL.
+    EXPECT_EQ(error.front(), '\'');
+    EXPECT_EQ(model.Memo3.Lines.Count(), 1u);
+
+    const std::string longRange = std::string(8 << 20, '7');
+    const std::string job = dir.Write(
+        "long.vcf", JobFile(kResize, {"VirtualDub.subset.AddRange(" + longRange + ",1);"}));
+    EXPECT_EQ(Browse(job), "");
+    ASSERT_EQ(model.Memo3.Lines.Count(), 1u);
+    EXPECT_EQ(model.Memo3.Lines[0], longRange + ":1");
+    EXPECT_EQ(model.Edit7.Text, "700");
+}
+
+}  // namespace
+}  // namespace morvek
