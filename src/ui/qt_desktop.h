@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include "model/desktop.h"
+
+class QFileDialog;
+
+namespace morvek {
+
+// "Video File(s)|*.AVI;*.AVS" as Qt writes name filters: "Video File(s) (*.AVI *.AVS)"; one
+// entry per description and pattern pair.
+QStringList QtNameFilters(const std::string& filter);
+
+// Sets up a Qt file dialog as `dialog` describes it. Patterns match names in any letter case, as
+// the Windows dialog they were written for does.
+void ConfigureFileDialog(QFileDialog& fileDialog, const OpenDialog& dialog);
+
+// The Desktop of the running program: Qt's dialogs and message boxes, the real process runner
+// (the window keeps painting while it waits, but takes no input), and the executable's folder.
+class QtDesktop : public Desktop {
+  public:
+    // Dialogs and message boxes shown after this belong to `window`.
+    void SetOwner(QWidget* window) { owner_ = window; }
+    bool TerminateRequested() const { return terminateRequested_; }
+
+    std::optional<std::vector<std::string>> ShowOpenDialog(const OpenDialog& dialog) override;
+    void ShowMessage(const std::string& caption, const std::string& text) override;
+    void Terminate() override;
+    bool ExecuteAndWait(const std::string& commandLine, const std::string& currentDir,
+                        bool showMinimized, bool wait) override;
+    void ReportProgress(const Progress&) override {}
+    void ReportIdle() override {}
+    std::string ProgramFolder() override;
+
+  private:
+    QPointer<QWidget> owner_;
+    bool terminateRequested_ = false;
+};
+
+}  // namespace morvek

@@ -1,0 +1,113 @@
+#include "ui/window_look.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+namespace morvek {
+
+QFont WindowFont() {
+    QFont font(QStringLiteral("MS Sans Serif"), 8);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+namespace {
+
+// Room a caption needs around its text inside a button, a group's frame and a drop-down list
+// (its arrow), in pixels at scale 1.
+constexpr int kButtonPadding = 10;
+constexpr int kGroupTitlePadding = 20;
+constexpr int kComboPadding = 28;
+constexpr int kEditPadding = 6;
+
+double Needed(double need, int have) {
+    return have > 0 ? need / have : 1.0;
+}
+
+}  // namespace
+
+double LayoutScale(const QHash<QString, QWidget*>& controls) {
+    double scale = 1.0;
+    for (const ControlSpec& spec : ControlTable()) {
+        const QWidget* widget = controls.value(QString::fromLatin1(spec.Name));
+        if (widget == nullptr) {
+            continue;
+        }
+        const QFontMetrics metrics(widget->font());
+        const int lineHeight = metrics.height();
+        double need = 1.0;
+        switch (spec.Kind) {
+            case ControlKind::Button: {
+                const QString text = static_cast<const QPushButton*>(widget)->text();
+                need =
+                    std::max(Needed(metrics.horizontalAdvance(text) + kButtonPadding, spec.Width),
+                             Needed(lineHeight + kEditPadding, spec.Height));
+                break;
+            }
+            case ControlKind::CheckBox: {
+                const QSize hint = widget->sizeHint();
+                need = std::max(Needed(hint.width(), spec.Width),
+                                Needed(std::max(lineHeight, 0), spec.Height));
+                break;
+            }
+            case ControlKind::Label: {
+                const QSize hint = widget->sizeHint();
+                if (spec.Width > 0) {
+                    need =
+                        std::max(Needed(hint.width(), spec.Width), Needed(lineHeight, spec.Height));
+                } else {
+                    // Sizes itself: it must stay inside its parent.
+                    const ControlSpec* parent = nullptr;
+                    for (const ControlSpec& other : ControlTable()) {
+                        if (std::string_view(other.Name) == spec.Parent) {
+                            parent = &other;
+                        }
+                    }
+                    if (parent != nullptr) {
+                        need = Needed(hint.width(), parent->Width - spec.X);
+                    }
+                }
+                break;
+            }
+            case ControlKind::Group: {
+                const QString title = static_cast<const QGroupBox*>(widget)->title();
+                need = Needed(metrics.horizontalAdvance(title) + kGroupTitlePadding, spec.Width);
+                break;
+            }
+            case ControlKind::ComboBox: {
+                const auto* box = static_cast<const QComboBox*>(widget);
+                int widest = metrics.horizontalAdvance(box->currentText());
+                for (int i = 0; i < box->count(); ++i) {
+                    widest = std::max(widest, metrics.horizontalAdvance(box->itemText(i)));
+                }
+                need = std::max(Needed(widest + kComboPadding, spec.Width),
+                                Needed(lineHeight + kEditPadding, spec.Height));
+                break;
+            }
+            case ControlKind::Edit:
+                need = Needed(lineHeight + kEditPadding, spec.Height);
+                break;
+            case ControlKind::List:
+            case ControlKind::Panel:
+                break;
+        }
+        scale = std::max(scale, need);
+    }
+    // A round factor keeps the spacing of the design regular.
+    return std::ceil(scale * 20.0 - 1e-9) / 20.0;
+}
+
+QRect Scaled(int x, int y, int width, int height, double scale) {
+    const auto at = [scale](int value) { return static_cast<int>(std::lround(value * scale)); };
+    return QRect(QPoint(at(x), at(y)), QPoint(at(x + width) - 1, at(y + height) - 1));
+}
+
+}  // namespace morvek

@@ -1,0 +1,36 @@
+#include "window_fixture.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace morvek::test {
+
+WindowTest::WindowTest() {
+    WriteIni();
+}
+
+void WindowTest::WriteIni(const std::string& extra) {
+    WriteAll(prog + "Morvek.ini",
+             "[Common]\r\nVDubPath=" + vdub + "\r\nVidPath=" + prog + "\r\nAVISplitPath=" + split +
+                 "\r\n[BeSweet]\r\nMP3=-core( -input \"%in\" -output \"%out.mp3\" )\r\n"
+                 "OGG=-core( -input \"%in\" -output \"%out.ogg\" )\r\nMP2=x\r\nAC3=y\r\n"
+                 "[Fading]\r\nIOFade=50\r\nXFade=25\r\n[Denoise]\r\nValue=0\r\n" +
+                 extra);
+}
+
+TForm1& WindowTest::Open() {
+    form = std::make_unique<TForm1>(desktop);
+    return *form;
+}
+
+void WindowTest::Click(const char* name) const {
+    auto* button = qobject_cast<QAbstractButton*>(form->Control(QString::fromLatin1(name)));
+    ASSERT_NE(button, nullptr) << name;
+    button->click();
+}
+
+std::string WindowTest::ListText(const char* name) const {
+    return Get<QPlainTextEdit>(name)->toPlainText().toStdString();
+}
+
+}  // namespace morvek::test

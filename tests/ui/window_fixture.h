@@ -1,0 +1,42 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "fake_desktop.h"
+#include "temp_dir.h"
+#include "ui/form.h"
+
+namespace morvek::test {
+
+// A program folder with a Morvek.ini whose tool folders lie inside it, and the window on a
+// scripted Desktop. The window is opened by each test, once the folder holds what it needs.
+class WindowTest : public ::testing::Test {
+  protected:
+    WindowTest();
+
+    // The settings file with the given extra lines appended.
+    void WriteIni(const std::string& extra = "");
+    TForm1& Open();
+
+    template <class W>
+    W* Get(const char* name) const {
+        auto* widget = qobject_cast<W*>(form->Control(QString::fromLatin1(name)));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    void Click(const char* name) const;
+    std::string ListText(const char* name) const;
+
+    TempDir tmp;
+    std::string prog = tmp.Path();
+    std::string vdub = tmp.MakeDir("vdub") + "/";
+    std::string split = tmp.MakeDir("split") + "/";
+    FakeDesktop desktop{prog};
+    std::unique_ptr<TForm1> form;
+};
+
+}  // namespace morvek::test
