@@ -1,0 +1,147 @@
+// Composing and saving a script with every filter on, against writing the same bytes to the same
+// folder: once the plain way (open, write, close) and once the durable way SaveAVS has to use
+// (temporary file, write, fsync, close, rename).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <map>
+#include <memory>
+
+#include "base/files.h"
+#include "base/text.h"
+#include "figures.h"
+#include "script/composer.h"
+#include "support.h"
+
+namespace morvek::bench {
+namespace {
+
+struct ComposeFixture {
+    explicit ComposeFixture(int64_t ranges) : desktop(folder.Path()) {
+        WriteFile(folder / "tape1.avi", "RIFF");
+        WriteFile(folder / "tape2.avi", "RIFF");
+        WriteFile(folder / "tape.vcf", "");
+        model.Memo1.Lines.Add(folder / "tape1.avi");
+        model.Memo1.Lines.Add(folder / "tape2.avi");
+        model.Edit1.Text = folder / "tape.vcf";
+        model.Edit2.Text = folder / "tape.avs";
+        for (int64_t i = 0; i < ranges; ++i) {
+            model.Memo3.Lines.Add(IntToStr(static_cast<int>(i * 3000 % 2000000000)) + ":" +
+                                  IntToStr(static_cast<int>(1000 + i % 1000)));
+        }
+        model.ComboBox4.Text = "FieldDeinterlace";
+        model.ComboBox1.SetItemIndex(1);  // Low denoise
+        model.CheckBox1.Checked = true;   // cropping
+        model.Edit3.Text = "8";
+        model.Edit5.Text = "12";
+        model.Edit7.Text = "696";
+        model.Edit8.Text = "560";
+        model.CheckBox2.Checked = true;  // fade in and out
+        model.CheckBox3.Checked = true;  // cross fade: the longest range line
+        model.CheckBox8.Checked = true;  // AutoCrop
+        model.CheckBox6.Checked = true;  // add to audio processing
+
+        SaveAVS(model, desktop);
+        script = ReadFileBytes(model.Edit2.Text);
+        if (script.find("Trim(") == std::string::npos ||
+            script.find("AutoCrop(") == std::string::npos) {
+            Fail("SaveAVS wrote no script with ranges and filters");
+        }
+    }
+
+    TempFolder folder;
+    WindowModel model;
+    BenchDesktop desktop;
+    std::string script;  // the bytes SaveAVS writes
+};
+
+ComposeFixture& Fixture(int64_t ranges) {
+    static std::map<int64_t, std::unique_ptr<ComposeFixture>> fixtures;
+    auto& fixture = fixtures[ranges];
+    if (!fixture) {
+        fixture = std::make_unique<ComposeFixture>(ranges);
+    }
+    return *fixture;
+}
+
+void WriteAllOrFail(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written <= 0) {
+            Fail("write failed");
+        }
+        done += static_cast<size_t>(written);
+    }
+}
+
+void SetSizes(benchmark::State& state, const ComposeFixture& fixture) {
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fixture.script.size()));
+}
+
+void BM_SaveAVS(benchmark::State& state) {
+    ComposeFixture& fixture = Fixture(state.range(0));
+    for (auto _ : state) {
+        SaveAVS(fixture.model, fixture.desktop);
+        fixture.model.Memo5.Lines.Clear();
+    }
+    SetSizes(state, fixture);
+}
+
+void BM_WritePlain(benchmark::State& state) {
+    ComposeFixture& fixture = Fixture(state.range(0));
+    const std::string path = fixture.folder / "plain.avs";
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        WriteAllOrFail(fd, fixture.script);
+        ::close(fd);
+    }
+    SetSizes(state, fixture);
+}
+
+void BM_WriteDurable(benchmark::State& state) {
+    ComposeFixture& fixture = Fixture(state.range(0));
+    const std::string path = fixture.folder / "durable.avs";
+    const std::string temp = fixture.folder / ".durable.avs.tmp";
+    for (auto _ : state) {
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        WriteAllOrFail(fd, fixture.script);
+        ::fsync(fd);
+        ::close(fd);
+        ::rename(temp.c_str(), path.c_str());
+    }
+    SetSizes(state, fixture);
+}
+
+constexpr int64_t kSizes[] = {100, 10000, 1000000};
+
+void Sizes(benchmark::internal::Benchmark* benchmark) {
+    for (const int64_t size : kSizes) {
+        benchmark->Arg(size);
+    }
+    benchmark->Unit(benchmark::kMicrosecond)->UseRealTime();
+}
+
+BENCHMARK(BM_SaveAVS)->Apply(Sizes);
+BENCHMARK(BM_WritePlain)->Apply(Sizes);
+BENCHMARK(BM_WriteDurable)->Apply(Sizes);
+
+}  // namespace
+}  // namespace morvek::bench
+
+int main(int argc, char** argv) {
+    using namespace morvek::bench;
+    std::vector<Ratio> ratios;
+    Curve curve{"SaveAVS", "range", {}, 1.5};
+    for (const int64_t size : kSizes) {
+        const std::string n = std::to_string(size);
+        ratios.push_back({"SaveAVS / durable write (fsync + rename), " + n + " ranges",
+                          "BM_SaveAVS/" + n, "BM_WriteDurable/" + n, 2.0});
+        ratios.push_back({"SaveAVS / plain write (no fsync), " + n + " ranges", "BM_SaveAVS/" + n,
+                          "BM_WritePlain/" + n, 0});
+        curve.Points.push_back({"BM_SaveAVS/" + n, size});
+    }
+    return RunBenchmarks(argc, argv, ratios, {curve});
+}
