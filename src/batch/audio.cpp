@@ -4,30 +4,13 @@
 #include "base/files.h"
 #include "base/path.h"
 #include "base/text.h"
+#include "batch/batch_run.h"
+#include "model/actions.h"
 #include "runner/command_line.h"
 
 namespace morvek {
 
 namespace {
-
-// Keeps Button8 disabled while the batch runs and gives it back, and tells the window that no
-// batch step runs any more, however the batch ends.
-class AudioRun {
-  public:
-    AudioRun(WindowModel& model, Desktop& desktop) : model_(model), desktop_(desktop) {
-        model_.Button8.Enabled = false;
-    }
-    ~AudioRun() {
-        model_.Button8.Enabled = true;
-        desktop_.ReportIdle();
-    }
-    AudioRun(const AudioRun&) = delete;
-    AudioRun& operator=(const AudioRun&) = delete;
-
-  private:
-    WindowModel& model_;
-    Desktop& desktop_;
-};
 
 // The profile has no program name in front; a stand-in name lets the command-line rules read
 // every word of it as an argument.
@@ -70,14 +53,6 @@ std::string EncoderCommandLine(const std::string& program, const std::string& pr
     return line;
 }
 
-void RefuseLineBreaks(const std::vector<std::string>& files) {
-    for (const std::string& file : files) {
-        if (file.find_first_of("\r\n") != std::string::npos) {
-            throw UnsafeNameError("Der Dateiname enthält einen Zeilenumbruch: " + file);
-        }
-    }
-}
-
 }  // namespace
 
 void Button7Click(WindowModel& model, Desktop& desktop) {
@@ -87,11 +62,7 @@ void Button7Click(WindowModel& model, Desktop& desktop) {
 }
 
 void AddAudioFiles(WindowModel& model, const std::vector<std::string>& files) {
-    // One line is one entry: a name with a line break would turn into other files' names.
-    RefuseLineBreaks(files);
-    for (const std::string& file : files) {
-        model.Memo5.Lines.Add(file);
-    }
+    AddFileNames(model.Memo5.Lines, files);
 }
 
 void Button6Click(WindowModel& model) {
@@ -103,7 +74,7 @@ void ProcessAudio(WindowModel& model, Desktop& desktop) {
     if (entries.Empty()) {
         return;
     }
-    AudioRun run(model, desktop);
+    BatchRun run(model.Button8, desktop);
     const std::string folder = desktop.ProgramFolder();
     const size_t total = entries.Count();
     for (size_t i = 0; i < total; ++i) {

@@ -1,5 +1,6 @@
 #include "model/actions.h"
 
+#include "base/errors.h"
 #include "base/path.h"
 
 namespace morvek {
@@ -10,6 +11,21 @@ void Clear(WindowModel& model) {
 
 void AddToSource(WindowModel& model) {
     model.Edit2.Enabled = !model.CheckBox7.Checked;
+}
+
+void CheckFileNames(const std::vector<std::string>& files) {
+    for (const std::string& file : files) {
+        if (file.find_first_of("\r\n") != std::string::npos) {
+            throw UnsafeNameError("Der Dateiname enthält einen Zeilenumbruch: " + file);
+        }
+    }
+}
+
+void AddFileNames(TextList& list, const std::vector<std::string>& files) {
+    CheckFileNames(files);
+    for (const std::string& file : files) {
+        list.Add(file);
+    }
 }
 
 void RenameAVS(WindowModel& model, uint16_t key, unsigned shift) {

@@ -5,6 +5,7 @@
 
 #include "base/path.h"
 #include "base/text.h"
+#include "model/actions.h"
 #include "script/mpeg_index.h"
 
 namespace morvek {
@@ -36,15 +37,14 @@ void TakeSources(WindowModel& model, Desktop& desktop, const std::vector<std::st
     if (files.empty()) {
         return;
     }
+    CheckFileNames(files);
     const std::string& firstFile = files.front();
     const std::string kind = AsciiUpperCase(ExtractFileExt(firstFile));
     model.CheckBox7.Enabled = kind == ".AVS";
     TextList& sources = model.Memo1.Lines;
 
     if (!IsMpegKind(kind)) {
-        for (const auto& file : files) {
-            sources.Add(file);
-        }
+        AddFileNames(sources, files);
         model.Edit2.Text = ChangeFileExt(firstFile, ".AVS");
         model.SourceFolder = ExtractFilePath(firstFile);
         return;
@@ -52,9 +52,7 @@ void TakeSources(WindowModel& model, Desktop& desktop, const std::vector<std::st
 
     const std::string scriptPath = ChangeFileExt(firstFile, ".AVS");
     model.CheckBox7.Enabled = true;
-    for (const auto& file : files) {
-        sources.Add(file);
-    }
+    AddFileNames(sources, files);
     // Earlier entries of the list are indexed together with the new ones.
     std::string inputs = sources[0];
     for (size_t i = 1; i < sources.Count(); ++i) {

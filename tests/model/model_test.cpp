@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "base/errors.h"
 #include "model/actions.h"
 #include "model/window_model.h"
 
@@ -84,6 +85,22 @@ TEST(Actions, RenameAVSOnlyOnPlainCtrlR) {
     WindowModel empty;
     RenameAVS(empty, 82, kCtrl);
     EXPECT_EQ(empty.Edit2.Text, ".AVS");
+}
+
+}  // namespace
+}  // namespace morvek
+
+namespace morvek {
+namespace {
+
+TEST(Actions, FileNamesWithLineBreaksAreRefusedWhole) {
+    TextList list{"kept.avi"};
+    AddFileNames(list, {"a.avi", "b.avi"});
+    EXPECT_EQ(list.Count(), 3u);
+    for (const char* bad : {"x\ny.avi", "x\ry.avi", "x\r\ny.avi"}) {
+        EXPECT_THROW(AddFileNames(list, {"c.avi", bad}), UnsafeNameError) << bad;
+    }
+    EXPECT_EQ(list.Count(), 3u);
 }
 
 }  // namespace

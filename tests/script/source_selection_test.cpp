@@ -1,7 +1,9 @@
 #include "script/source_selection.h"
 
 #include <gtest/gtest.h>
+
 #include <stdlib.h>
+#include "base/errors.h"
 
 #include <string>
 #include <vector>
@@ -92,6 +94,22 @@ TEST(AVIBrowser, ShowsTheSourceDialogAndAccumulatesSelections) {
     EXPECT_EQ(model.Memo1.Lines.Lines(), (Lines{"/v/a.avi", "/v/b.avi", "/w/c.AVI"}));
     EXPECT_EQ(model.Edit2.Text, "/w/c.AVS");
     EXPECT_EQ(model.SourceFolder, "/w/");
+}
+
+TEST(TakeSources, RefusesANameWithALineBreakBeforeChangingAnything) {
+    for (const char* bad : {"/v/a.avi\n/v/b.avi", "/v/x\r\n.mpg"}) {
+        WindowModel model;
+        model.Memo1.Lines.Add("/v/a.avi");
+        model.CheckBox7.Enabled = true;
+        FakeDesktop desktop;
+
+        EXPECT_THROW(TakeSources(model, desktop, {bad}), UnsafeNameError) << bad;
+
+        EXPECT_EQ(model.Memo1.Lines.Lines(), Lines{"/v/a.avi"});
+        EXPECT_EQ(model.Edit2.Text, "C:\\MOVIE.AVS");
+        EXPECT_TRUE(model.CheckBox7.Enabled);
+        EXPECT_TRUE(desktop.Runs.empty());
+    }
 }
 
 TEST(AVIBrowser, CancelChangesNothing) {
