@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,20 @@
 #include "ui/form.h"
 
 namespace morvek::test {
+
+// A scripted Desktop that lets a test look at the window while an outside program runs.
+class WatchedDesktop : public FakeDesktop {
+  public:
+    using FakeDesktop::FakeDesktop;
+    std::function<void()> WhileRunning;
+    bool ExecuteAndWait(const std::string& commandLine, const std::string& currentDir,
+                        bool showMinimized, bool wait) override {
+        if (WhileRunning) {
+            WhileRunning();
+        }
+        return FakeDesktop::ExecuteAndWait(commandLine, currentDir, showMinimized, wait);
+    }
+};
 
 // A program folder with a Morvek.ini whose tool folders lie inside it, and the window on a
 // scripted Desktop. The window is opened by each test, once the folder holds what it needs.
@@ -35,7 +50,7 @@ class WindowTest : public ::testing::Test {
     std::string prog = tmp.Path();
     std::string vdub = tmp.MakeDir("vdub") + "/";
     std::string split = tmp.MakeDir("split") + "/";
-    FakeDesktop desktop{prog};
+    WatchedDesktop desktop{prog};
     std::unique_ptr<TForm1> form;
 };
 

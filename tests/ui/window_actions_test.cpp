@@ -1,0 +1,316 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QUrl>
+#include <filesystem>
+
+#include "base/path.h"
+#include "tool_calls.h"
+#include "window_fixture.h"
+
+namespace morvek::test {
+namespace {
+
+std::string Text(const QLineEdit* edit) {
+    return edit->text().toStdString();
+}
+
+bool HasArg(const ToolCall& call, const std::string& arg) {
+    return std::find(call.Args.begin(), call.Args.end(), arg) != call.Args.end();
+}
+
+class WindowActions : public WindowTest {
+  protected:
+    std::string Avi(const std::string& name) {
+        return tmp.Write("videos/" + name,
+                         ReadAll(std::string(MORVEK_TEST_DATA_DIR) + "avi/pal_720x576.avi"));
+    }
+    void Drop(const char* list, const std::vector<std::string>& files) {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const auto& file : files) {
+            urls << QUrl::fromLocalFile(QString::fromStdString(file));
+        }
+        data.setUrls(urls);
+        // Qt hands a drop to the widget that accepted the drag's entry.
+        QWidget* viewport = Get<QPlainTextEdit>(list)->viewport();
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &enter);
+        ASSERT_TRUE(enter.isAccepted()) << list;
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &drop);
+    }
+    ToolLog log{tmp / "calls.log"};
+};
+
+TEST_F(WindowActions, SourceJobAndScriptButtonsWorkTogether) {
+    const std::string film = Avi("film.avi");
+    const std::string job =
+        tmp.Write("job.vcf",
+                  "VirtualDub.subset.AddRange(0,100);\r\n"
+                  "VirtualDub.video.filters.instance[0].SetClipping(10,8,7,8);\r\n");
+    Open();
+
+    desktop.ChooseFiles({film});
+    Click("Button2");
+    EXPECT_EQ(ListText("Memo1"), film);
+    EXPECT_EQ(Text(Get<QLineEdit>("Edit2")), tmp / "videos/film.AVS");
+    ASSERT_EQ(desktop.Dialogs.size(), 1u);
+    EXPECT_EQ(desktop.Dialogs[0].Filter, form->Model().OpenDialog1.Filter);
+
+    desktop.ChooseFiles({job});
+    Click("Button3");
+    EXPECT_EQ(Text(Get<QLineEdit>("Edit1")), job);
+    const std::pair<const char*, const char*> crop[] = {{"Edit5", "13"},  {"Edit3", "8"},
+                                                        {"Edit6", "7"},   {"Edit4", "8"},
+                                                        {"Edit7", "700"}, {"Edit8", "560"}};
+    for (const auto& [edit, value] : crop) {
+        EXPECT_EQ(Text(Get<QLineEdit>(edit)), value) << edit;
+    }
+    EXPECT_TRUE(Get<QCheckBox>("CheckBox1")->isEnabled());
+    EXPECT_TRUE(Get<QCheckBox>("CheckBox3")->isEnabled());
+
+    // What the user sets in the window is what the script is made of.
+    Get<QCheckBox>("CheckBox1")->setChecked(true);
+    Get<QCheckBox>("CheckBox6")->setChecked(true);
+    Get<QComboBox>("ComboBox4")->setCurrentIndex(1);
+    Click("Button4");
+    const std::string script = ReadAll(tmp / "videos/film.AVS");
+    EXPECT_NE(script.find("AVISource(\"" + film + "\")\r\nTrim(0,99)\r\n"), std::string::npos)
+        << script;
+    EXPECT_NE(script.find("FieldDeinterlace(blend=false)\r\n"), std::string::npos) << script;
+    EXPECT_NE(script.find("Crop(13,8,700,560)\r\n"), std::string::npos) << script;
+    EXPECT_EQ(ListText("Memo5"), tmp / "videos/film.AVS");
+
+    Click("Button1");
+    EXPECT_EQ(ListText("Memo1"), "");
+    EXPECT_TRUE(desktop.Messages.empty());
+}
+
+TEST_F(WindowActions, AudioButtonsBrowseProcessAndClear) {
+    InstallTool("fake_avs2wav", prog + "avs2wav.exe");
+    InstallTool("fake_besweet", prog + "BeSweet.exe");
+    WriteAll(vdub + "VirtualDub.exe", "");
+    const std::string talk = Avi("talk.avi");
+    Open();
+    EXPECT_TRUE(Get<QCheckBox>("CheckBox4")->isChecked());
+    EXPECT_TRUE(Get<QPushButton>("Button8")->isEnabled());
+
+    desktop.ChooseFiles({talk});
+    Click("Button7");
+    EXPECT_EQ(ListText("Memo5"), talk);
+    EXPECT_EQ(desktop.Dialogs.back().Title, "Please select AV file for Audio conversion:");
+
+    // While a program runs the caption names the step, the batch button is off, and a close
+    // request is refused.
+    form->show();
+    std::vector<std::string> captions;
+    std::vector<bool> buttonOn;
+    desktop.WhileRunning = [&] {
+        captions.push_back(form->windowTitle().toStdString());
+        buttonOn.push_back(Get<QPushButton>("Button8")->isEnabled());
+        form->close();
+        EXPECT_TRUE(form->isVisible());
+    };
+    Click("Button8");
+    EXPECT_EQ(captions, (std::vector<std::string>{"Morvek V4.1 - Audio 1/1: extracting talk.avi",
+                                                  "Morvek V4.1 - Audio 1/1: encoding talk.avi"}));
+    EXPECT_EQ(buttonOn, (std::vector<bool>{false, false}));
+    EXPECT_EQ(form->windowTitle(), "Morvek V4.1");
+    EXPECT_TRUE(Get<QPushButton>("Button8")->isEnabled());
+    const auto calls = log.Calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].Args,
+              (std::vector<std::string>{prog + "avs2wav.exe", talk, tmp / "videos/talk.WAV"}));
+    EXPECT_TRUE(HasArg(calls[1], tmp / "videos/talk.WAV")) << calls[1].Args.size();
+
+    Click("Button6");
+    EXPECT_EQ(ListText("Memo5"), "");
+}
+
+TEST_F(WindowActions, SplitButtonsBrowseProcessAndClear) {
+    InstallTool("fake_avisplit", split + "avisplit.exe");
+    const std::string show = Avi("show.avi");
+    Open();
+    desktop.ChooseFiles({show});
+    Click("Button5");
+    EXPECT_EQ(ListText("Memo4"), show);
+    EXPECT_EQ(ListText("Memo1"), "");
+
+    Get<QLineEdit>("Edit11")->setText("650");
+    Click("Button10");
+    const auto calls = log.Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].Args,
+              (std::vector<std::string>{split + "avisplit.exe", show, "650", "-x", "-n", "-l"}));
+    EXPECT_TRUE(Get<QPushButton>("Button10")->isEnabled());
+
+    Click("Button9");
+    EXPECT_EQ(ListText("Memo4"), "");
+}
+
+// Counts the key presses a control gets after the window has looked at them.
+struct KeyCounter : QObject {
+    int presses = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        presses += event->type() == QEvent::KeyPress;
+        return false;
+    }
+};
+
+TEST_F(WindowActions, CtrlRNamesTheScriptAfterTheJobFileAndTheKeyStillReachesTheControl) {
+    Open();
+    auto* edit1 = Get<QLineEdit>("Edit1");
+    KeyCounter counter;
+    edit1->installEventFilter(&counter);
+    const struct {
+        Qt::KeyboardModifiers modifiers;
+        bool renames;
+    } cases[] = {
+        {Qt::ControlModifier, true},
+        {Qt::ControlModifier | Qt::ShiftModifier, false},
+        {Qt::ControlModifier | Qt::AltModifier, false},
+        {Qt::NoModifier, false},
+    };
+    int sent = 0;
+    for (const auto& c : cases) {
+        // Typed, not yet seen by any action: the key press takes it into the model.
+        edit1->setText(QString::fromStdString(tmp / "cut.vcf"));
+        Get<QLineEdit>("Edit2")->setText("keep.AVS");
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_R, c.modifiers);
+        QApplication::sendEvent(edit1, &press);
+        EXPECT_EQ(Text(Get<QLineEdit>("Edit2")), c.renames ? tmp / "cut.AVS" : "keep.AVS")
+            << c.modifiers.toInt();
+        EXPECT_EQ(counter.presses, ++sent);
+    }
+}
+
+TEST_F(WindowActions, AddToSourceFollowsTheCheckBoxClick) {
+    const std::string script = tmp.Write("videos/clip.avs", "Version()\r\n");
+    Open();
+    desktop.ChooseFiles({script});
+    Click("Button2");
+    ASSERT_TRUE(Get<QCheckBox>("CheckBox7")->isEnabled());
+    Click("CheckBox7");
+    EXPECT_FALSE(Get<QLineEdit>("Edit2")->isEnabled());
+    Click("CheckBox7");
+    EXPECT_TRUE(Get<QLineEdit>("Edit2")->isEnabled());
+}
+
+TEST_F(WindowActions, DropsAreTakenAsEachListsBrowseTakesThem) {
+    InstallTool("fake_dgindex", prog + "DGIndex/DGIndex.exe");
+    const std::string film = Avi("film.avi");
+    const std::string talk = Avi("talk.avi");
+    const std::string mpeg = tmp.Write("videos/tape.mpg", "mpeg");
+    Open();
+
+    Drop("Memo1", {film});
+    EXPECT_EQ(ListText("Memo1"), film);
+    EXPECT_EQ(Text(Get<QLineEdit>("Edit2")), tmp / "videos/film.AVS");
+    Drop("Memo5", {talk, film});
+    EXPECT_EQ(ListText("Memo5"), talk + "\n" + film);
+    Drop("Memo4", {film});
+    EXPECT_EQ(ListText("Memo4"), film);
+
+    // An MPEG stream goes through the indexer, and the loader script takes the list's place.
+    Click("Button1");
+    std::vector<std::string> captions;
+    desktop.WhileRunning = [&] { captions.push_back(form->windowTitle().toStdString()); };
+    Drop("Memo1", {mpeg});
+    EXPECT_EQ(ListText("Memo1"), tmp / "videos/tape.AVS");
+    EXPECT_TRUE(Exists(tmp / "videos/tape.AVS"));
+    ASSERT_EQ(captions.size(), 1u);
+    EXPECT_NE(captions[0].find("indexing"), std::string::npos) << captions[0];
+    EXPECT_TRUE(desktop.Messages.empty());
+}
+
+TEST_F(WindowActions, AFailingActionShowsItsTextKeepsItsChangesAndTheWindowGoesOn) {
+    const std::string job =
+        tmp.Write("three.vcf", "VirtualDub.video.filters.instance[0].SetClipping(10,8,7);\r\n");
+    Open();
+    Get<QLineEdit>("Edit4")->setText("5");
+    desktop.ChooseFiles({job});
+    Click("Button3");
+    ASSERT_EQ(desktop.Messages.size(), 1u);
+    EXPECT_EQ(desktop.Messages[0].Text, "'' ist kein gültiger Integerwert");
+    EXPECT_EQ(Text(Get<QLineEdit>("Edit5")), "10");
+    EXPECT_EQ(Text(Get<QLineEdit>("Edit4")), "");
+    EXPECT_TRUE(Get<QCheckBox>("CheckBox1")->isEnabled());
+
+    const std::string film = Avi("film.avi");
+    desktop.ChooseFiles({film});
+    Click("Button2");
+    EXPECT_EQ(ListText("Memo1"), film);
+    EXPECT_EQ(desktop.Messages.size(), 1u);
+}
+
+TEST_F(WindowActions, DropDownTextTypedByTheUserSelectsNoItem) {
+    Open();
+    auto* denoise = Get<QComboBox>("ComboBox1");
+    const auto seen = [&] {
+        std::pair<int, std::string> result;
+        form->RunAction([&](WindowModel& model, Desktop&) {
+            result = {model.ComboBox1.ItemIndex, model.ComboBox1.Text};
+        });
+        return result;
+    };
+    denoise->setCurrentIndex(4);
+    EXPECT_EQ(seen(), std::make_pair(4, std::string("FFT3D")));
+    denoise->setEditText("Heavy");
+    EXPECT_EQ(seen(), std::make_pair(-1, std::string("Heavy")));
+
+    form->RunAction([](WindowModel& model, Desktop&) {
+        model.ComboBox1.SetItemIndex(2);
+        model.Memo5.Lines.Add("a.avi");
+        model.Memo5.Lines.Add("b.avi");
+    });
+    EXPECT_EQ(denoise->currentIndex(), 2);
+    EXPECT_EQ(denoise->currentText(), "Medium denoise");
+    EXPECT_EQ(ListText("Memo5"), "a.avi\nb.avi");
+}
+
+TEST_F(WindowActions, ClosingTheWindowWritesTheSettings) {
+    Open();
+    form->show();
+    Get<QLineEdit>("Edit9")->setText("abc");
+    Get<QComboBox>("ComboBox1")->setCurrentIndex(3);
+    EXPECT_TRUE(form->close());
+    const std::string ini = ReadAll(prog + "Morvek.ini");
+    EXPECT_NE(ini.find("IOFade=abc"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("Value=3"), std::string::npos) << ini;
+}
+
+TEST_F(WindowActions, ASettingsFileThatCannotBeWrittenIsReportedAndTheWindowStillCloses) {
+    Open();
+    form->show();
+    std::filesystem::permissions(prog + "Morvek.ini", std::filesystem::perms::owner_read |
+                                                          std::filesystem::perms::group_read);
+    EXPECT_TRUE(form->close());
+    EXPECT_FALSE(form->isVisible());
+    ASSERT_EQ(desktop.Messages.size(), 1u);
+    EXPECT_NE(desktop.Messages[0].Text.find("kann nicht geschrieben werden"), std::string::npos)
+        << desktop.Messages[0].Text;
+}
+
+TEST_F(WindowActions, WithoutTheSettingsFileTheWindowWarnsAndEndsWritingNothing) {
+    std::filesystem::remove(prog + "Morvek.ini");
+    Open();
+    ASSERT_EQ(desktop.Messages.size(), 1u);
+    EXPECT_EQ(desktop.Messages[0].Caption, "WARNING:");
+    EXPECT_EQ(desktop.Messages[0].Text, "No Ini-File found !!!!");
+    EXPECT_TRUE(desktop.TerminateRequested);
+    EXPECT_TRUE(form->TerminateRequested());
+    EXPECT_FALSE(form->isVisible());
+    form->close();
+    form.reset();
+    EXPECT_FALSE(Exists(prog + "Morvek.ini"));
+}
+
+}  // namespace
+}  // namespace morvek::test
