@@ -155,8 +155,10 @@ int RunBenchmarks(int argc, char** argv, const std::vector<Ratio>& ratios,
                     sides.c_str());
     }
     for (const auto& curve : curves) {
-        std::printf("  %s, time per %s:\n", curve.Label.c_str(), curve.Unit.c_str());
-        std::vector<double> perItem;
+        std::printf("  %s, time per %s, and the cost of each added %s:\n", curve.Label.c_str(),
+                    curve.Unit.c_str(), curve.Unit.c_str());
+        std::vector<double> totals;
+        std::vector<double> marginals;
         std::string why;
         for (const auto& [key, items] : curve.Points) {
             double value = 0;
@@ -164,17 +166,33 @@ int RunBenchmarks(int argc, char** argv, const std::vector<Ratio>& ratios,
                 std::printf("    %-56s %s\n", key.c_str(), why.c_str());
                 continue;
             }
-            perItem.push_back(value / static_cast<double>(items));
-            std::printf("    %10lld %-45s %12s\n", static_cast<long long>(items),
-                        (curve.Unit + "s").c_str(), Duration(perItem.back()).c_str());
+            std::string step;
+            if (!totals.empty()) {
+                const int64_t before = curve.Points[totals.size() - 1].second;
+                marginals.push_back((value - totals.back()) / static_cast<double>(items - before));
+                step = "  from " + std::to_string(before) + ": " + Duration(marginals.back());
+            }
+            totals.push_back(value);
+            std::printf("    %10lld %-10s %12s%s\n", static_cast<long long>(items),
+                        (curve.Unit + "s").c_str(),
+                        Duration(value / static_cast<double>(items)).c_str(), step.c_str());
         }
-        if (perItem.size() == curve.Points.size() && perItem.size() >= 2) {
-            const double growth = perItem.back() / perItem[perItem.size() - 2];
-            const char* verdict = Verdict(growth, curve.Bound, false);
-            missed = missed || verdict[0] == 'M';
-            std::printf("    %-56s %9.3f  <= %-6.3g %s\n", "growth of the last step", growth,
-                        curve.Bound, verdict);
+        if (totals.size() != curve.Points.size() || marginals.size() < 2) {
+            continue;
         }
+        // Fixed costs cancel out of the added cost, so it stays flat exactly when the work grows
+        // linearly.
+        const double previous = marginals[marginals.size() - 2];
+        if (previous <= 0) {
+            std::printf("    %-56s the step before is within noise, no verdict\n",
+                        "growth of the added cost, last step");
+            continue;
+        }
+        const double growth = marginals.back() / previous;
+        const char* verdict = Verdict(growth, curve.Bound, false);
+        missed = missed || verdict[0] == 'M';
+        std::printf("    %-56s %9.3f  <= %-6.3g %s\n", "growth of the added cost, last step",
+                    growth, curve.Bound, verdict);
     }
     return missed ? 3 : 0;
 }

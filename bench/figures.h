@@ -30,8 +30,9 @@ struct Ratio {
     std::string Counter;   // empty: real time per iteration
 };
 
-// Time per item over input sizes; linear when the time per item at the largest size stays
-// within `Bound` times the time per item at the size before it.
+// Time over input sizes. Linear when the cost of each added item (the growth in time between two
+// sizes over the growth in items, so that fixed costs drop out) on the last step stays within
+// `Bound` times that of the step before.
 struct Curve {
     std::string Label;
     std::string Unit;                                     // what one item is: "range", "line", ...
