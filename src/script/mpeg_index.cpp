@@ -135,6 +135,8 @@ void GenerateAVS(const std::string& inputs, const std::string& scriptPath, Deskt
     const std::string programFolder = desktop.ProgramFolder();
     const std::string base = ChangeFileExt(scriptPath, "");
     const std::string commandLine = DGIndexCommandLine(programFolder, inputs, scriptPath);
+    // A name that no script string can hold is refused before the indexer writes anything for it.
+    LoaderScript(programFolder, base, std::string(kNotFound));
     desktop.ReportProgress({"Indexing", 1, 1, "indexing", inputs});
     const bool started = desktop.ExecuteAndWait(commandLine, programFolder, false, true);
     desktop.ReportIdle();
