@@ -1,0 +1,238 @@
+// File and folder names that a careless command line or script would misread, taken through every
+// action that hands a name to an outside program or writes it into a script. Each name either
+// arrives exactly (one argument for a program, one string literal for AviSynth) or is refused
+// with UnsafeNameError before anything runs or is written for it.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/errors.h"
+#include "base/text_list.h"
+#include "batch/audio.h"
+#include "batch/split.h"
+#include "fake_desktop.h"
+#include "model/window_model.h"
+#include "script/composer.h"
+#include "script/source_selection.h"
+#include "temp_dir.h"
+#include "tool_calls.h"
+
+namespace morvek {
+namespace {
+
+using test::Exists;
+using test::FakeDesktop;
+using test::ReadAll;
+using test::TempDir;
+using test::ToolLog;
+using Args = std::vector<std::string>;
+
+struct Name {
+    const char* label;
+    std::string text;
+    bool refusedInFileList;      // a line break would split a list entry in two
+    bool refusedInProgramPath;   // a program path is read up to the first quote
+    bool refusedInScriptString;  // no AviSynth literal holds it unchanged
+};
+
+const std::vector<Name>& Names() {
+    static const std::vector<Name> names = {
+        {"blanks", "my film  2", false, false, false},
+        {"quote", "say \"hi\" now", false, true, false},
+        {"triple quote", "tri\"\"\"ple", false, true, true},
+        {"apostrophe", "it's", false, false, false},
+        {"leading dash", "-x -n", false, false, false},
+        {"backslashes", "a\\b\\\\c", false, false, false},
+        {"backslash at the end", "end\\", false, false, false},
+        {"backslashes before a quote", "q\\\"q\\\\\"", false, true, false},
+        {"placeholders", "%in %out", false, false, false},
+        {"dollar", "$HOME $(id)", false, false, false},
+        {"shell operators", "a;b&c|d>e", false, false, false},
+        {"line break", "new\nline", true, false, true},
+        {"not UTF-8", "\xff\xfe\x80name\xc3", false, false, false},
+        {"long", std::string(200, 'L'), false, false, false},
+    };
+    return names;
+}
+
+std::string WithoutSlash(const std::string& folder) {
+    return folder.substr(0, folder.size() - 1);
+}
+
+// The text an AviSynth literal stands for, read as AviSynth reads it; nothing when the text is not
+// exactly one literal.
+std::optional<std::string> ReadLiteral(std::string_view literal) {
+    if (literal.size() >= 6 && literal.starts_with("\"\"\"")) {
+        const size_t close = literal.find("\"\"\"", 3);
+        if (close != literal.size() - 3) {
+            return std::nullopt;
+        }
+        return std::string(literal.substr(3, close - 3));
+    }
+    if (literal.size() >= 2 && literal[0] == '"' && literal.find('"', 1) == literal.size() - 1) {
+        return std::string(literal.substr(1, literal.size() - 2));
+    }
+    return std::nullopt;
+}
+
+// The path inside `call(...)` on a script line, read as AviSynth reads the literal.
+std::optional<std::string> CalledWith(const std::string& line, const std::string& call) {
+    if (!line.starts_with(call + "(") || !line.ends_with(")")) {
+        return std::nullopt;
+    }
+    return ReadLiteral(
+        std::string_view(line).substr(call.size() + 1, line.size() - call.size() - 2));
+}
+
+// Each row gets fresh folders, a program folder with the stand-ins, and a log of their calls.
+struct Scene {
+    explicit Scene(const std::string& programFolderName = "prog")
+        : prog(tmp.MakeDir(programFolderName) + "/") {
+        test::InstallTool("fake_dgindex", prog + "DGIndex/DGIndex.exe");
+        test::InstallTool("fake_avs2wav", prog + "avs2wav.exe");
+        test::InstallTool("fake_besweet", prog + "BeSweet.exe");
+        test::InstallTool("fake_avisplit", prog + "avisplit.exe");
+    }
+    std::string Media(const std::string& name) { return tmp.Write("media/" + name, "x"); }
+
+    TempDir tmp;
+    std::string prog;
+    ToolLog log{tmp / "calls.log"};
+    FakeDesktop desktop{prog};
+    WindowModel model;
+};
+
+TEST(HostileNames, SourcesAndTheProgramFolderReachTheScriptAsExactStrings) {
+    for (const Name& name : Names()) {
+        SCOPED_TRACE(name.label);
+        {
+            Scene scene;
+            const std::string source = scene.Media(name.text + ".avi");
+            scene.model.Memo1.Lines.Add(source);  // as the list holds it, whatever it holds
+            scene.model.Edit2.Text = scene.tmp / "out.avs";
+            if (name.refusedInScriptString) {
+                EXPECT_THROW(SaveAVS(scene.model, scene.desktop), UnsafeNameError);
+                EXPECT_FALSE(Exists(scene.tmp / "out.avs"));
+            } else {
+                SaveAVS(scene.model, scene.desktop);
+                const Args script = SplitLines(ReadAll(scene.tmp / "out.avs"));
+                EXPECT_EQ(CalledWith(script.at(0), "AVISource"), source);
+            }
+        }
+        {
+            Scene scene(name.text);
+            scene.model.Memo1.Lines.Add(scene.Media("film.avi"));
+            scene.model.Edit2.Text = scene.tmp / "out.avs";
+            scene.model.CheckBox8.Checked = true;
+            if (name.refusedInScriptString) {
+                EXPECT_THROW(SaveAVS(scene.model, scene.desktop), UnsafeNameError);
+                EXPECT_FALSE(Exists(scene.tmp / "out.avs"));
+            } else {
+                SaveAVS(scene.model, scene.desktop);
+                const Args script = SplitLines(ReadAll(scene.tmp / "out.avs"));
+                EXPECT_EQ(CalledWith(script.at(1), "LoadPlugin"),
+                          scene.prog + "Plugins/AutoCrop.dll");
+            }
+        }
+    }
+}
+
+TEST(HostileNames, MpegStreamsReachTheIndexerAsOneArgumentAndTheLoaderScriptExactly) {
+    for (const Name& name : Names()) {
+        for (const bool inProgramFolder : {false, true}) {
+            SCOPED_TRACE(std::string(name.label) + (inProgramFolder ? " (program folder)" : ""));
+            Scene scene(inProgramFolder ? name.text : "prog");
+            const std::string stream = scene.Media((inProgramFolder ? "film" : name.text) + ".mpg");
+            const std::string base = stream.substr(0, stream.size() - 4);
+            const bool refused = inProgramFolder
+                                     ? name.refusedInProgramPath || name.refusedInScriptString
+                                     : name.refusedInFileList || name.refusedInScriptString;
+            if (refused) {
+                EXPECT_THROW(TakeSources(scene.model, scene.desktop, {stream}), UnsafeNameError);
+                EXPECT_TRUE(scene.log.Calls().empty());
+                EXPECT_FALSE(Exists(base + ".AVS"));
+                continue;
+            }
+            TakeSources(scene.model, scene.desktop, {stream});
+            const auto calls = scene.log.Calls();
+            ASSERT_EQ(calls.size(), 1u);
+            EXPECT_EQ(calls[0].Args.at(0), scene.prog + "/DGIndex/DGIndex.exe");
+            EXPECT_EQ(calls[0].Args.at(6), "-IF=[" + stream + "]");
+            EXPECT_EQ(calls[0].Args.at(10), "-OF=[" + base + "]");
+            EXPECT_EQ(calls[0].CurrentDir, WithoutSlash(scene.prog));
+            const Args script = SplitLines(ReadAll(base + ".AVS"));
+            EXPECT_EQ(CalledWith(script.at(0), "LoadPlugin"), scene.prog + "Plugins/DGDecode.dll");
+            EXPECT_EQ(CalledWith(script.at(2), "mpeg2source"), base + ".D2V");
+            EXPECT_EQ(scene.model.Memo1.Lines.Lines(), Args{base + ".AVS"});
+        }
+    }
+}
+
+TEST(HostileNames, AudioEntriesReachTheExtractorAndTheEncoderAsOneArgumentEach) {
+    for (const Name& name : Names()) {
+        for (const bool inProgramFolder : {false, true}) {
+            SCOPED_TRACE(std::string(name.label) + (inProgramFolder ? " (program folder)" : ""));
+            Scene scene(inProgramFolder ? name.text : "prog");
+            scene.model.VDubPath.Text = scene.tmp.MakeDir("vdub") + "/";
+            scene.model.CheckBox4.Checked = true;
+            scene.model.CheckBox5.Checked = true;
+            scene.model.BS_Profiles.Lines = {"MP3=-core( -input %in -output %out.mp3 )"};
+            const std::string entry = scene.Media((inProgramFolder ? "talk" : name.text) + ".avi");
+            const std::string base = entry.substr(0, entry.size() - 4);
+            if (!inProgramFolder && name.refusedInFileList) {
+                EXPECT_THROW(AddAudioFiles(scene.model, {entry}), UnsafeNameError);
+                EXPECT_TRUE(scene.model.Memo5.Lines.Empty());
+                continue;
+            }
+            AddAudioFiles(scene.model, {entry});
+            if (inProgramFolder && name.refusedInProgramPath) {
+                EXPECT_THROW(ProcessAudio(scene.model, scene.desktop), UnsafeNameError);
+                EXPECT_TRUE(scene.log.Calls().empty());
+                EXPECT_TRUE(scene.model.Button8.Enabled);
+                continue;
+            }
+            ProcessAudio(scene.model, scene.desktop);
+            const auto calls = scene.log.Calls();
+            ASSERT_EQ(calls.size(), 2u);
+            EXPECT_EQ(calls[0].Args, (Args{scene.prog + "avs2wav.exe", entry, base + ".WAV"}));
+            EXPECT_EQ(calls[1].Args, (Args{scene.prog + "BeSweet.exe", "MP3=-core(", "-input",
+                                           base + ".WAV", "-output", base + ".mp3", ")"}));
+            EXPECT_EQ(calls[1].CurrentDir, WithoutSlash(scene.prog));
+            EXPECT_FALSE(Exists(base + ".WAV"));  // the intermediate WAV went again
+        }
+    }
+}
+
+TEST(HostileNames, SplitEntriesReachTheSplitterAsOneArgumentInTheToolFolder) {
+    for (const Name& name : Names()) {
+        for (const bool inToolFolder : {false, true}) {
+            SCOPED_TRACE(std::string(name.label) + (inToolFolder ? " (tool folder)" : ""));
+            Scene scene(inToolFolder ? name.text : "prog");
+            scene.model.SplitToolFolder = scene.prog;
+            const std::string entry = scene.Media((inToolFolder ? "show" : name.text) + ".avi");
+            if (!inToolFolder && name.refusedInFileList) {
+                EXPECT_THROW(AddSplitFiles(scene.model, {entry}), UnsafeNameError);
+                EXPECT_TRUE(scene.model.Memo4.Lines.Empty());
+                continue;
+            }
+            AddSplitFiles(scene.model, {entry});
+            if (inToolFolder && name.refusedInProgramPath) {
+                EXPECT_THROW(Button10Click(scene.model, scene.desktop), UnsafeNameError);
+                EXPECT_TRUE(scene.log.Calls().empty());
+                continue;
+            }
+            Button10Click(scene.model, scene.desktop);
+            const auto calls = scene.log.Calls();
+            ASSERT_EQ(calls.size(), 1u);
+            EXPECT_EQ(calls[0].Args,
+                      (Args{scene.prog + "avisplit.exe", entry, "700", "-x", "-n", "-l"}));
+            EXPECT_EQ(calls[0].CurrentDir, WithoutSlash(scene.prog));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace morvek
