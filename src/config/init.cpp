@@ -26,15 +26,17 @@ void LoadSettings(WindowModel& model, const ProfileFile& ini, const std::string&
     model.SourceFolder = ini.ReadString("Common", "VidPath", programFolder);
     model.SplitToolFolder = ini.ReadString("Common", "AVISplitPath", programFolder);
 
-    const std::vector<std::string> profiles = ini.KeyNames("BeSweet");
-    model.ComboBox2.Items = profiles;
-    model.ComboBox2.ItemIndex = -1;
-    model.ComboBox2.Text = profiles.empty() ? std::string() : profiles.front();
-    // A name that stands twice gets the value a lookup of that name gives, the first one's.
+    // One pass over the section: looking every name up again would make start-up quadratic in
+    // the number of profiles.
+    const auto profiles = ini.Entries("BeSweet");
+    model.ComboBox2.Items.clear();
     model.BS_Profiles.Lines.Clear();
-    for (const auto& name : profiles) {
-        model.BS_Profiles.Lines.Add(name + "=" + ini.ReadString("BeSweet", name, ""));
+    for (const auto& [name, value] : profiles) {
+        model.ComboBox2.Items.push_back(name);
+        model.BS_Profiles.Lines.Add(name + "=" + value);
     }
+    model.ComboBox2.ItemIndex = -1;
+    model.ComboBox2.Text = profiles.empty() ? std::string() : profiles.front().first;
 
     model.Edit9.Text = ini.ReadString("Fading", "IOFade", "50");
     model.Edit10.Text = ini.ReadString("Fading", "XFade", "25");

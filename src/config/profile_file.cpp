@@ -1,5 +1,7 @@
 #include "config/profile_file.h"
 
+#include <unordered_map>
+
 #include "base/errors.h"
 
 namespace morvek {
@@ -144,6 +146,14 @@ const ProfileFile::Line* ProfileFile::FindKey(const Range& range, std::string_vi
     return nullptr;
 }
 
+std::string ProfileFile::ValueOf(const Line& line) const {
+    std::string_view raw(text_.data() + line.valueBegin, line.valueEnd - line.valueBegin);
+    if (IsQuoted(raw)) {
+        raw = raw.substr(1, raw.size() - 2);
+    }
+    return std::string(raw);
+}
+
 std::optional<std::string> ProfileFile::Value(std::string_view section,
                                               std::string_view key) const {
     const auto range = FindSection(section);
@@ -151,11 +161,7 @@ std::optional<std::string> ProfileFile::Value(std::string_view section,
     if (line == nullptr) {
         return std::nullopt;
     }
-    std::string_view raw(text_.data() + line->valueBegin, line->valueEnd - line->valueBegin);
-    if (IsQuoted(raw)) {
-        raw = raw.substr(1, raw.size() - 2);
-    }
-    return std::string(raw);
+    return ValueOf(*line);
 }
 
 std::string ProfileFile::ReadString(std::string_view section, std::string_view key,
@@ -173,6 +179,31 @@ std::vector<std::string> ProfileFile::KeyNames(std::string_view section) const {
         }
     }
     return names;
+}
+
+std::vector<std::pair<std::string, std::string>> ProfileFile::Entries(
+    std::string_view section) const {
+    std::vector<std::pair<std::string, std::string>> entries;
+    const auto range = FindSection(section);
+    if (!range) {
+        return entries;
+    }
+    // Names match without regard to ASCII case, so the first line of each upper-cased name wins.
+    std::unordered_map<std::string, size_t> firstOfName;
+    for (size_t i = range->first; i < range->last; ++i) {
+        if (lines_[i].kind != Kind::Key) {
+            continue;
+        }
+        std::string upper = lines_[i].name;
+        for (char& c : upper) {
+            if (c >= 'a' && c <= 'z') {
+                c = static_cast<char>(c - 'a' + 'A');
+            }
+        }
+        const size_t first = firstOfName.try_emplace(std::move(upper), i).first->second;
+        entries.emplace_back(lines_[i].name, ValueOf(lines_[first]));
+    }
+    return entries;
 }
 
 std::string ProfileFile::LineBreak() const {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace morvek {
@@ -31,6 +32,10 @@ class ProfileFile {
     // section is absent.
     std::vector<std::string> KeyNames(std::string_view section) const;
 
+    // The name and value of every key line of the first `section`, in file order, in one pass; a
+    // name that stands twice gets the value a lookup of it gives, its first line's.
+    std::vector<std::pair<std::string, std::string>> Entries(std::string_view section) const;
+
     // Sets `key` to `value`. An existing key has its value replaced where it stands; a missing key
     // becomes the last key line of its section; a missing section is added at the end. The value
     // is quoted when it would not read back as itself otherwise (blanks at either end, or a pair of
@@ -55,6 +60,7 @@ class ProfileFile {
     void Parse();
     std::optional<Range> FindSection(std::string_view section) const;
     const Line* FindKey(const Range& range, std::string_view key) const;
+    std::string ValueOf(const Line& line) const;
     std::string LineBreak() const;
 
     std::string text_;

@@ -64,6 +64,23 @@ TEST(ProfileFile, ListsKeyNamesOfTheFirstSectionInFileOrder) {
     EXPECT_TRUE(ini.KeyNames("Missing").empty());
 }
 
+TEST(ProfileFile, ListsEntriesOfTheFirstSectionAsLookupsReadThem) {
+    const ProfileFile ini(
+        "[BeSweet]\r\n"
+        "OGG = \"-ogg %in\" \r\n"
+        "; MP1=commented out\r\n"
+        "mp3=2\r\n"
+        "ogg=second\r\n"
+        "[besweet]\r\n"
+        "AC3=4\r\n");
+    using Entries = std::vector<std::pair<std::string, std::string>>;
+    // A name that stands twice, in any case, carries its first line's value, as a lookup gives.
+    EXPECT_EQ(ini.Entries("BESWEET"),
+              (Entries{{"OGG", "-ogg %in"}, {"mp3", "2"}, {"ogg", "-ogg %in"}}));
+    EXPECT_EQ(ini.Value("BeSweet", "ogg"), "-ogg %in");
+    EXPECT_TRUE(ini.Entries("Missing").empty());
+}
+
 TEST(ProfileFile, KeepsLongValuesAndManyKeyNamesWhole) {
     const std::string longValue(5000, 'v');
     std::string text = "[S]\r\nlong=" + longValue + "\r\n";
