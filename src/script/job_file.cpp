@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,8 +49,13 @@ class LineReader {
                 return !line.empty();
             }
             const std::string_view rest(buffer_ + pos_, size_ - pos_);
-            const size_t stop = rest.find_first_of(std::string_view("\n\x1A", 2));
-            if (stop == std::string_view::npos) {
+            // A plain scan: find_first_of would look each byte up in the set with a call of its
+            // own.
+            size_t stop = 0;
+            while (stop < rest.size() && rest[stop] != '\n' && rest[stop] != kEndOfText) {
+                ++stop;
+            }
+            if (stop == rest.size()) {
                 line.append(rest);
                 pos_ = size_;
                 continue;
@@ -95,6 +101,30 @@ class LineReader {
     size_t size_ = 0;
     bool ended_ = false;
 };
+
+// ReplaceAll for a replacement no longer than the text it replaces, done inside `text`: every
+// range line goes through three of these, and a fresh string for each would cost more than
+// reading the line.
+void ReplaceInPlace(std::string& text, std::string_view from, std::string_view to) {
+    size_t hit = from.empty() ? std::string::npos : text.find(from);
+    if (hit == std::string::npos) {
+        return;
+    }
+    char* data = text.data();
+    size_t write = hit;
+    size_t read = hit;
+    // The text not yet searched starts at `read` and is never written to, as `write` <= `read`.
+    while (hit != std::string::npos) {
+        std::memmove(data + write, data + read, hit - read);
+        write += hit - read;
+        std::memcpy(data + write, to.data(), to.size());
+        write += to.size();
+        read = hit + from.size();
+        hit = text.find(from, read);
+    }
+    std::memmove(data + write, data + read, text.size() - read);
+    text.resize(write + text.size() - read);
+}
 
 // The crop fields from the first clipping line, and the size left after cropping. Sizes and
 // insets are summed in 64 bits so that no combination of 32-bit values wraps.
@@ -148,9 +178,9 @@ void VCFBrowse(WindowModel& model, Desktop& desktop) {
     std::string line;
     while (reader.Next(line)) {
         if (line.starts_with(kRangeStart)) {
-            line = ReplaceAll(line, ");", "");
-            line = ReplaceAll(line, kRangeCall, "");
-            line = ReplaceAll(line, ",", ":");
+            ReplaceInPlace(line, ");", "");
+            ReplaceInPlace(line, kRangeCall, "");
+            ReplaceInPlace(line, ",", ":");
             model.Memo3.Lines.Add(line);
             model.CheckBox3.Enabled = true;
         }

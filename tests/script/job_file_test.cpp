@@ -258,6 +258,17 @@ TEST_F(JobFileTest, ReadsTextUpToCtrlZAndALastLineWithoutBreak) {
     EXPECT_EQ(model.Memo3.Lines.Lines(), (std::vector<std::string>{"7:8"}));
 }
 
+TEST_F(JobFileTest, RewritesARangeLineOneStepAfterTheOther) {
+    // Each step works on what the one before left, so a removal can join the text of a call.
+    const std::string text =
+        "VirtualDub.subset.AddRange(1,2);VirtualDub.subset.AddRange(3,4);\r\n"
+        "VirtualDub.subset.AddRange(5,6);VirtualDub.subset.Add);Range(7,8);\r\n"
+        "VirtualDub.subset.AddRange(9, 10) ;);\r\n";
+    EXPECT_EQ(Browse(dir.Write("steps.vcf", text)), "");
+    EXPECT_EQ(model.Memo3.Lines.Lines(),
+              (std::vector<std::string>{"1:23:4", "5:67:8", "9: 10) ;"}));
+}
+
 TEST_F(JobFileTest, SizesAndInsetsAddUpIn64Bits) {
     model.Memo1.Lines.Add(kAviDir + "pal_720x576.avi");
     const std::string job = dir.Write(
