@@ -21,6 +21,14 @@ void TextList::Add(std::string_view text) {
     lines_.emplace_back(text.substr(start));
 }
 
+void TextList::Append(std::string text) {
+    if (text.find("\r\n") != std::string::npos) {
+        Add(text);
+        return;
+    }
+    lines_.push_back(std::move(text));
+}
+
 void TextList::Clear() {
     lines_.clear();
     endsWithBreak_ = true;

@@ -24,6 +24,8 @@ class TextList {
 
     // Adds `text` at the end; a text holding CR LF becomes several lines.
     void Add(std::string_view text);
+    // As Add, taking the text over: a long line is not copied.
+    void Append(std::string text);
     void Clear();
 
     // The list becomes the lines of `text`, split at CR LF or LF.

@@ -50,23 +50,32 @@ std::string TrimCall(std::string_view entry) {
 }
 
 std::string RangeLine(const TextList& ranges, bool crossFade, const std::string& crossFadeLength) {
-    std::string line;
+    // The cross-fade length goes straight into each piece rather than through a placeholder
+    // replaced afterwards: the line can be many megabytes, and every copy of it costs.
+    const std::string fadeIn = ".FadeOut2(" + crossFadeLength + ")";
+    const std::string fadeBoth = ".Reverse.FadeOut(" + crossFadeLength + ").Reverse" + fadeIn;
+    size_t estimate = 0;
     for (const auto& entry : ranges.Lines()) {
-        const std::string trim = TrimCall(entry);
-        if (!crossFade) {
-            line += line.empty() ? trim : "+" + trim;
-        } else if (line.empty()) {
-            line += trim + ".FadeOut2(%x_fade)";
-        } else {
-            line += "+" + trim + ".Reverse.FadeOut(%x_fade).Reverse.FadeOut2(%x_fade)";
+        estimate += entry.size() + 16;
+    }
+    std::string line;
+    line.reserve(estimate + (crossFade ? ranges.Count() * fadeBoth.size() : 0));
+    for (const auto& entry : ranges.Lines()) {
+        const bool first = line.empty();
+        if (!first) {
+            line += '+';
+        }
+        line += TrimCall(entry);
+        if (crossFade) {
+            line += first ? fadeIn : fadeBoth;
         }
     }
-    return crossFade ? ReplaceAll(line, "%x_fade", crossFadeLength) : line;
+    return line;
 }
 
 void AddJobLines(WindowModel& model, Desktop& desktop) {
     TextList& script = model.Memo2.Lines;
-    script.Add(RangeLine(model.Memo3.Lines, model.CheckBox3.Checked, model.Edit10.Text));
+    script.Append(RangeLine(model.Memo3.Lines, model.CheckBox3.Checked, model.Edit10.Text));
 
     if (model.ComboBox4.Text == "FieldDeinterlace") {
         script.Add(LoadPluginLine(desktop, "Plugins\\Decomb.dll"));

@@ -32,6 +32,13 @@ TEST(TextList, LongLinesComeBackWhole) {
     EXPECT_EQ(list[0], line);
 }
 
+TEST(TextList, AppendSplitsLikeAdd) {
+    TextList list;
+    list.Append("one\r\ntwo\nstill two");
+    list.Append("");
+    EXPECT_EQ(list.Lines(), (std::vector<std::string>{"one", "two\nstill two", ""}));
+}
+
 TEST(SplitLines, CrLfOrLfAndAnUnterminatedLastLine) {
     struct Case {
         std::string text;

@@ -191,6 +191,24 @@ TEST_F(SaveAVSTest, RangeLineKeepsEveryRangeOfTheJob) {
     }
 }
 
+TEST_F(SaveAVSTest, CrossFadeLengthIsWrittenAsItStandsWhateverItHolds) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "Trim(0,99).FadeOut2()+Trim(200,249).Reverse.FadeOut().Reverse.FadeOut2()"},
+        {"%x_fade",
+         "Trim(0,99).FadeOut2(%x_fade)+Trim(200,249).Reverse.FadeOut(%x_fade).Reverse.FadeOut2(%"
+         "x_fade)"},
+    };
+    model.Memo1.Lines.Add(Source("film.avi"));
+    UseJobFile({"0:100", "200:50"});
+    model.CheckBox3.Checked = true;
+    for (const auto& [length, expected] : cases) {
+        SCOPED_TRACE(length);
+        model.Edit10.Text = length;
+        SaveAVS(model, desktop);
+        EXPECT_EQ(Written().at(1), expected);
+    }
+}
+
 TEST_F(SaveAVSTest, FilterLinesFollowTheDeinterlaceAndDenoiseChoices) {
     struct Case {
         std::string deinterlace;
