@@ -115,6 +115,17 @@ void BM_WriteDurable(benchmark::State& state) {
     SetSizes(state, fixture);
 }
 
+// What holding the script in memory costs at the least: a fresh buffer of its size, filled once.
+// Large buffers come straight from the system, so every page of them is faulted in anew.
+void BM_FreshBuffer(benchmark::State& state) {
+    ComposeFixture& fixture = Fixture(state.range(0));
+    for (auto _ : state) {
+        std::string buffer(fixture.script.size(), ' ');
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    SetSizes(state, fixture);
+}
+
 constexpr int64_t kSizes[] = {100, 10000, 1000000};
 
 void Sizes(benchmark::internal::Benchmark* benchmark) {
@@ -127,6 +138,7 @@ void Sizes(benchmark::internal::Benchmark* benchmark) {
 BENCHMARK(BM_SaveAVS)->Apply(Sizes);
 BENCHMARK(BM_WritePlain)->Apply(Sizes);
 BENCHMARK(BM_WriteDurable)->Apply(Sizes);
+BENCHMARK(BM_FreshBuffer)->Apply(Sizes);
 
 }  // namespace
 }  // namespace morvek::bench
@@ -141,6 +153,8 @@ int main(int argc, char** argv) {
                           "BM_SaveAVS/" + n, "BM_WriteDurable/" + n, 2.0});
         ratios.push_back({"SaveAVS / plain write (no fsync), " + n + " ranges", "BM_SaveAVS/" + n,
                           "BM_WritePlain/" + n, 0});
+        ratios.push_back({"fresh buffer of the script's size / durable write, " + n + " ranges",
+                          "BM_FreshBuffer/" + n, "BM_WriteDurable/" + n, 0});
         curve.Points.push_back({"BM_SaveAVS/" + n, size});
     }
     return RunBenchmarks(argc, argv, ratios, {curve});

@@ -136,7 +136,7 @@ int RunBenchmarks(int argc, char** argv, const std::vector<Ratio>& ratios,
         std::string why;
         if (!Lookup(reporter, ratio.Numerator, ratio.Counter, top, why) ||
             !Lookup(reporter, ratio.Denominator, ratio.Counter, bottom, why) || bottom <= 0) {
-            std::printf("  %-58s %s\n", ratio.Label.c_str(), why.c_str());
+            std::printf("  %-66s %s\n", ratio.Label.c_str(), why.c_str());
             continue;
         }
         const double value = top / bottom;
@@ -151,7 +151,7 @@ int RunBenchmarks(int argc, char** argv, const std::vector<Ratio>& ratios,
         if (ratio.Bound > 0) {
             std::snprintf(bound, sizeof bound, "%s %.3g", ratio.AtLeast ? ">=" : "<=", ratio.Bound);
         }
-        std::printf("  %-58s %9.3f  %-9s %-9s (%s)\n", ratio.Label.c_str(), value, bound, verdict,
+        std::printf("  %-66s %9.3f  %-9s %-9s (%s)\n", ratio.Label.c_str(), value, bound, verdict,
                     sides.c_str());
     }
     for (const auto& curve : curves) {
@@ -163,7 +163,7 @@ int RunBenchmarks(int argc, char** argv, const std::vector<Ratio>& ratios,
         for (const auto& [key, items] : curve.Points) {
             double value = 0;
             if (!Lookup(reporter, key, "", value, why)) {
-                std::printf("    %-56s %s\n", key.c_str(), why.c_str());
+                std::printf("    %-64s %s\n", key.c_str(), why.c_str());
                 continue;
             }
             std::string step;
@@ -184,14 +184,14 @@ int RunBenchmarks(int argc, char** argv, const std::vector<Ratio>& ratios,
         // linearly.
         const double previous = marginals[marginals.size() - 2];
         if (previous <= 0) {
-            std::printf("    %-56s the step before is within noise, no verdict\n",
+            std::printf("    %-64s the step before is within noise, no verdict\n",
                         "growth of the added cost, last step");
             continue;
         }
         const double growth = marginals.back() / previous;
         const char* verdict = Verdict(growth, curve.Bound, false);
         missed = missed || verdict[0] == 'M';
-        std::printf("    %-56s %9.3f  <= %-6.3g %s\n", "growth of the added cost, last step",
+        std::printf("    %-64s %9.3f  <= %-6.3g %s\n", "growth of the added cost, last step",
                     growth, curve.Bound, verdict);
     }
     return missed ? 3 : 0;
