@@ -21,14 +21,14 @@
 #include "temp_dir.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-#define MORVEK_MEASURES_MEMORY 0  // the sanitizer's own bookkeeping would be measured
+#define MORVEK_SANITIZED 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define MORVEK_MEASURES_MEMORY 0
+#define MORVEK_SANITIZED 1
 #endif
 #endif
-#ifndef MORVEK_MEASURES_MEMORY
-#define MORVEK_MEASURES_MEMORY 1
+#ifndef MORVEK_SANITIZED
+#define MORVEK_SANITIZED 0
 #endif
 
 namespace morvek {
@@ -70,19 +70,21 @@ class PeakMemory {
 // Memory taken while reading `inputBytes` of input stays within 20 times the input, plus a few
 // megabytes the allocator may keep whatever the input.
 void ExpectProportional(const PeakMemory& memory, size_t inputBytes) {
-    if (!MORVEK_MEASURES_MEMORY) {
-        return;
+    if (MORVEK_SANITIZED) {
+        return;  // the sanitizer's own bookkeeping would be measured
     }
     EXPECT_LT(memory.Growth(), 20 * inputBytes + (16u << 20)) << "input " << inputBytes << " bytes";
 }
 
 TEST(LargeInputs, AJobFileWithAMillionRangesComposesOneTrimPerRange) {
+    // The sanitizer build runs the same paths over a quarter of the ranges, to stay quick.
+    const int ranges = MORVEK_SANITIZED ? 250000 : 1000000;
     TempDir tmp;
     const std::string job = tmp / "big.vcf";
     {
         std::ofstream out(job, std::ios::binary);
         out << "VirtualDub.video.filters.instance[0].SetClipping(10,8,7,8);\r\n";
-        for (int i = 0; i < 1000000; ++i) {
+        for (int i = 0; i < ranges; ++i) {
             out << "VirtualDub.subset.AddRange(" << i * 10 << ",5);\r\n";
         }
     }
@@ -95,15 +97,16 @@ TEST(LargeInputs, AJobFileWithAMillionRangesComposesOneTrimPerRange) {
 
     const PeakMemory memory;
     VCFBrowse(model, desktop);
-    ASSERT_EQ(model.Memo3.Lines.Count(), 1000000u);
-    EXPECT_EQ(model.Memo3.Lines[999999], "9999990:5");
+    ASSERT_EQ(model.Memo3.Lines.Count(), static_cast<size_t>(ranges));
+    EXPECT_EQ(model.Memo3.Lines[ranges - 1], std::to_string((ranges - 1) * 10) + ":5");
     SaveAVS(model, desktop);
     ExpectProportional(memory, inputBytes);
 
     const std::vector<std::string> script = SplitLines(ReadAll(tmp / "out.avs"));
     ASSERT_EQ(script.size(), 2u);
     EXPECT_TRUE(script[1].starts_with("Trim(0,4)+Trim(10,14)+"));
-    EXPECT_TRUE(script[1].ends_with("+Trim(9999990,9999994)"));
+    EXPECT_TRUE(script[1].ends_with("+Trim(" + std::to_string((ranges - 1) * 10) + "," +
+                                    std::to_string((ranges - 1) * 10 + 4) + ")"));
 }
 
 TEST(LargeInputs, LinesOfSeveralMegabytesAreReadWhole) {
