@@ -17,8 +17,14 @@
 namespace morvek::bench {
 namespace {
 
+// Where a script can be written without a disk: the curve of SaveAVS over sizes is taken there,
+// as the time a disk takes to flush varies by milliseconds from one save to the next.
+std::string MemoryFolder() {
+    return ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "";
+}
+
 struct ComposeFixture {
-    explicit ComposeFixture(int64_t ranges) : desktop(folder.Path()) {
+    ComposeFixture(int64_t ranges, const std::string& base) : folder(base), desktop(folder.Path()) {
         WriteFile(folder / "tape1.avi", "RIFF");
         WriteFile(folder / "tape2.avi", "RIFF");
         WriteFile(folder / "tape.vcf", "");
@@ -56,11 +62,11 @@ struct ComposeFixture {
     std::string script;  // the bytes SaveAVS writes
 };
 
-ComposeFixture& Fixture(int64_t ranges) {
-    static std::map<int64_t, std::unique_ptr<ComposeFixture>> fixtures;
-    auto& fixture = fixtures[ranges];
+ComposeFixture& Fixture(int64_t ranges, bool inMemory = false) {
+    static std::map<std::pair<int64_t, bool>, std::unique_ptr<ComposeFixture>> fixtures;
+    auto& fixture = fixtures[{ranges, inMemory}];
     if (!fixture) {
-        fixture = std::make_unique<ComposeFixture>(ranges);
+        fixture = std::make_unique<ComposeFixture>(ranges, inMemory ? MemoryFolder() : "");
     }
     return *fixture;
 }
@@ -83,6 +89,15 @@ void SetSizes(benchmark::State& state, const ComposeFixture& fixture) {
 
 void BM_SaveAVS(benchmark::State& state) {
     ComposeFixture& fixture = Fixture(state.range(0));
+    for (auto _ : state) {
+        SaveAVS(fixture.model, fixture.desktop);
+        fixture.model.Memo5.Lines.Clear();
+    }
+    SetSizes(state, fixture);
+}
+
+void BM_SaveAVSInMemory(benchmark::State& state) {
+    ComposeFixture& fixture = Fixture(state.range(0), true);
     for (auto _ : state) {
         SaveAVS(fixture.model, fixture.desktop);
         fixture.model.Memo5.Lines.Clear();
@@ -136,6 +151,7 @@ void Sizes(benchmark::internal::Benchmark* benchmark) {
 }
 
 BENCHMARK(BM_SaveAVS)->Apply(Sizes);
+BENCHMARK(BM_SaveAVSInMemory)->Apply(Sizes);
 BENCHMARK(BM_WritePlain)->Apply(Sizes);
 BENCHMARK(BM_WriteDurable)->Apply(Sizes);
 BENCHMARK(BM_FreshBuffer)->Apply(Sizes);
@@ -146,7 +162,7 @@ BENCHMARK(BM_FreshBuffer)->Apply(Sizes);
 int main(int argc, char** argv) {
     using namespace morvek::bench;
     std::vector<Ratio> ratios;
-    Curve curve{"SaveAVS", "range", {}, 1.5};
+    Curve curve{"SaveAVS to a memory file system", "range", {}, 1.5};
     for (const int64_t size : kSizes) {
         const std::string n = std::to_string(size);
         ratios.push_back({"SaveAVS / durable write (fsync + rename), " + n + " ranges",
@@ -155,7 +171,7 @@ int main(int argc, char** argv) {
                           "BM_WritePlain/" + n, 0});
         ratios.push_back({"fresh buffer of the script's size / durable write, " + n + " ranges",
                           "BM_FreshBuffer/" + n, "BM_WriteDurable/" + n, 0});
-        curve.Points.push_back({"BM_SaveAVS/" + n, size});
+        curve.Points.push_back({"BM_SaveAVSInMemory/" + n, size});
     }
     return RunBenchmarks(argc, argv, ratios, {curve});
 }

@@ -1,9 +1,13 @@
 #include "figures.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 #include <map>
 
 namespace morvek::bench {
@@ -97,6 +101,10 @@ bool Lookup(const MedianReporter& reporter, const std::string& key, const std::s
     return true;
 }
 
+bool Ran(const MedianReporter& reporter, const std::string& key) {
+    return reporter.Medians.count(key) != 0 || reporter.Errors.count(key) != 0;
+}
+
 const char* Verdict(double ratio, double bound, bool atLeast) {
     if (bound <= 0) {
         return "(context)";
@@ -108,6 +116,10 @@ const char* Verdict(double ratio, double bound, bool atLeast) {
 
 int RunBenchmarks(int argc, char** argv, const std::vector<Ratio>& ratios,
                   const std::vector<Curve>& curves) {
+    // --keep_freed_memory: the allocator keeps what is freed for the next allocation instead of
+    // handing it back to the system, so that large inputs are measured without the cost of
+    // faulting fresh pages in, which a virtual machine can make dominate.
+    bool keepFreedMemory = false;
     std::vector<char*> args{argv[0]};
     std::string repetitions = "--benchmark_repetitions=5";
     std::string interleave = "--benchmark_enable_random_interleaving=true";
@@ -116,7 +128,16 @@ int RunBenchmarks(int argc, char** argv, const std::vector<Ratio>& ratios,
     args.push_back(interleave.data());
     args.push_back(aggregates.data());
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--keep_freed_memory") == 0) {
+            keepFreedMemory = true;
+            continue;
+        }
         args.push_back(argv[i]);  // later flags win
+    }
+    if (keepFreedMemory) {
+        ::mallopt(M_MMAP_MAX, 0);
+        ::mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+        ::mallopt(M_TOP_PAD, 64 << 20);
     }
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
@@ -128,12 +149,16 @@ int RunBenchmarks(int argc, char** argv, const std::vector<Ratio>& ratios,
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    std::printf("\nFigures (medians of the repetitions of this run)\n");
+    std::printf("\nFigures (medians of the repetitions of this run%s)\n",
+                keepFreedMemory ? ", freed memory kept by the allocator" : "");
     bool missed = false;
     for (const auto& ratio : ratios) {
         double top = 0;
         double bottom = 0;
         std::string why;
+        if (!Ran(reporter, ratio.Numerator) || !Ran(reporter, ratio.Denominator)) {
+            continue;  // left out by a filter
+        }
         if (!Lookup(reporter, ratio.Numerator, ratio.Counter, top, why) ||
             !Lookup(reporter, ratio.Denominator, ratio.Counter, bottom, why) || bottom <= 0) {
             std::printf("  %-66s %s\n", ratio.Label.c_str(), why.c_str());
@@ -155,6 +180,10 @@ int RunBenchmarks(int argc, char** argv, const std::vector<Ratio>& ratios,
                     sides.c_str());
     }
     for (const auto& curve : curves) {
+        if (!std::all_of(curve.Points.begin(), curve.Points.end(),
+                         [&reporter](const auto& point) { return Ran(reporter, point.first); })) {
+            continue;
+        }
         std::printf("  %s, time per %s, and the cost of each added %s:\n", curve.Label.c_str(),
                     curve.Unit.c_str(), curve.Unit.c_str());
         std::vector<double> totals;

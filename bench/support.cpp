@@ -20,9 +20,10 @@ extern char** environ;
 
 namespace morvek::bench {
 
-TempFolder::TempFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/morvek-bench-XXXXXX";
+TempFolder::TempFolder(const std::string& base) {
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string parent = !base.empty() ? base : (tmp && *tmp ? tmp : "/tmp");
+    std::string pattern = parent + "/morvek-bench-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) {
         Fail("cannot create a temporary folder: " + std::string(std::strerror(errno)));
     }

@@ -12,7 +12,8 @@ namespace morvek::bench {
 // A fresh folder on the same disk as the system's temporary files, removed at the end.
 class TempFolder {
   public:
-    TempFolder();
+    // Below `base` when given, else below $TMPDIR or /tmp.
+    explicit TempFolder(const std::string& base = {});
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
