@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -180,7 +181,7 @@ void VCFBrowse(WindowModel& model, Desktop& desktop) {
         if (line.starts_with(kRangeStart)) {
             ReplaceInPlace(line, ");", "");
             ReplaceInPlace(line, kRangeCall, "");
-            ReplaceInPlace(line, ",", ":");
+            std::replace(line.begin(), line.end(), ',', ':');
             model.Memo3.Lines.Add(line);
             model.CheckBox3.Enabled = true;
         }
