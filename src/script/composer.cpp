@@ -36,7 +36,9 @@ std::string SourceLine(const TextList& sources) {
     return line;
 }
 
-std::string TrimCall(std::string_view entry) {
+// Appends the Trim call of one start:length entry; straight into the line, as a line can hold a
+// million of them.
+void AppendTrimCall(std::string& line, std::string_view entry) {
     const size_t colon = entry.rfind(':');
     const std::string lengthText(colon == std::string_view::npos ? entry : entry.substr(colon + 1));
     const int64_t length = StrToInt(lengthText);
@@ -44,9 +46,14 @@ std::string TrimCall(std::string_view entry) {
     const int64_t last = first + length - 1;
     // Trim(0,0) would keep the whole clip; a negative end counts frames, so -1 keeps frame 0 alone.
     if (first == 0 && last == 0) {
-        return "Trim(0,-1)";
+        line += "Trim(0,-1)";
+        return;
     }
-    return "Trim(" + IntToStr(first) + "," + IntToStr(last) + ")";
+    line += "Trim(";
+    line += IntToStr(first);
+    line += ',';
+    line += IntToStr(last);
+    line += ')';
 }
 
 std::string RangeLine(const TextList& ranges, bool crossFade, const std::string& crossFadeLength) {
@@ -65,7 +72,7 @@ std::string RangeLine(const TextList& ranges, bool crossFade, const std::string&
         if (!first) {
             line += '+';
         }
-        line += TrimCall(entry);
+        AppendTrimCall(line, entry);
         if (crossFade) {
             line += first ? fadeIn : fadeBoth;
         }
