@@ -120,7 +120,58 @@ std::string ReadFileBytes(const std::string& path) {
     return content;
 }
 
+namespace {
+
+// Collects small pieces into blocks and writes them; a large piece goes out as it is. After the
+// first failed write it only remembers the error.
+class BlockWriter {
+  public:
+    explicit BlockWriter(int fd) : fd_(fd) { block_.reserve(kBlockSize); }
+
+    void Put(std::string_view piece) {
+        if (error_ != 0) {
+            return;
+        }
+        if (block_.size() + piece.size() <= kBlockSize) {
+            block_.append(piece);
+            return;
+        }
+        Flush();
+        if (piece.size() < kBlockSize) {
+            block_.append(piece);
+        } else if (error_ == 0 && !WriteAll(fd_, piece)) {
+            error_ = errno;
+        }
+    }
+
+    // 0, or the errno of the first failed write.
+    int Finish() {
+        Flush();
+        return error_;
+    }
+
+  private:
+    static constexpr size_t kBlockSize = 1 << 16;
+
+    void Flush() {
+        if (error_ == 0 && !block_.empty() && !WriteAll(fd_, block_)) {
+            error_ = errno;
+        }
+        block_.clear();
+    }
+
+    int fd_;
+    int error_ = 0;
+    std::string block_;
+};
+
+}  // namespace
+
 void WriteFileSafely(const std::string& path, std::string_view content) {
+    WriteFileSafely(path, [content](const ByteSink& sink) { sink(content); });
+}
+
+void WriteFileSafely(const std::string& path, const std::function<void(const ByteSink&)>& produce) {
     if (path.empty()) {
         throw FileError(kCannotCreate, path, ENOENT);
     }
@@ -153,8 +204,15 @@ void WriteFileSafely(const std::string& path, std::string_view content) {
         ::umask(mask);
         mode &= ~mask;
     }
-    int failure = 0;
-    if (!WriteAll(fd.get(), content) || ::fchmod(fd.get(), mode) != 0) {
+    BlockWriter writer(fd.get());
+    try {
+        produce([&writer](std::string_view piece) { writer.Put(piece); });
+    } catch (...) {
+        ::unlink(temp.c_str());
+        throw;
+    }
+    int failure = writer.Finish();
+    if (failure == 0 && ::fchmod(fd.get(), mode) != 0) {
         failure = errno;
     }
     if (failure == 0 && ::fsync(fd.get()) != 0) {

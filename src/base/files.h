@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,11 @@ std::string ReadFileBytes(const std::string& path);
 // exists but may not be written (no write permission, or no write bit at all) is refused as
 // before. Throws FileError naming the path and the reason.
 void WriteFileSafely(const std::string& path, std::string_view content);
+
+// The same, for content handed over in pieces: `produce` passes every piece to the sink it is
+// given, so a large file is written without first being built whole in memory.
+using ByteSink = std::function<void(std::string_view)>;
+void WriteFileSafely(const std::string& path, const std::function<void(const ByteSink&)>& produce);
 
 // Deletes a file; true when it was deleted.
 bool DeleteFile(const std::string& path);

@@ -79,7 +79,15 @@ void TextList::LoadFromFile(const std::string& path) {
 }
 
 void TextList::SaveToFile(const std::string& path) const {
-    WriteFileSafely(path, Text());
+    // Line by line: a script of a million ranges is not built a second time just to be written.
+    WriteFileSafely(path, [this](const ByteSink& sink) {
+        for (size_t i = 0; i < lines_.size(); ++i) {
+            sink(lines_[i]);
+            if (i + 1 < lines_.size() || endsWithBreak_) {
+                sink("\r\n");
+            }
+        }
+    });
 }
 
 }  // namespace morvek

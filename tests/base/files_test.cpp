@@ -113,3 +113,38 @@ TEST(Files, ExecutableFolderEndsWithASeparator) {
 
 }  // namespace
 }  // namespace morvek
+
+namespace morvek {
+namespace {
+
+TEST(WriteFileSafely, PiecesOfAnySizeArriveInOrder) {
+    test::TempDir dir;
+    std::string expected;
+    const std::string big(200000, 'b');
+    WriteFileSafely(dir / "out", [&](const ByteSink& sink) {
+        for (const std::string& piece :
+             {std::string("a"), big, std::string(70000, 'c'), std::string(), std::string("\r\n")}) {
+            sink(piece);
+            expected += piece;
+        }
+    });
+    EXPECT_EQ(test::ReadAll(dir / "out"), expected);
+}
+
+TEST(WriteFileSafely, AProducerThatFailsLeavesTheOldFileAndNoTemporaryOne) {
+    test::TempDir dir;
+    const std::string path = dir.Write("s.avs", "old");
+    EXPECT_THROW(WriteFileSafely(path,
+                                 [](const ByteSink& sink) {
+                                     sink("half");
+                                     throw Error("stop");
+                                 }),
+                 Error);
+    EXPECT_EQ(test::ReadAll(path), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+}  // namespace
+}  // namespace morvek
