@@ -140,14 +140,14 @@ void TForm1::Build() {
     setBackgroundRole(QPalette::Button);
     setFont(WindowFont());
 
-    for (const ControlSpec& spec : ControlTable()) {
-        BuildControl(spec);
+    for (const ControlSpec& row : ControlTable()) {
+        BuildControl(row);
     }
-    for (const LineSpec& spec : LineTable()) {
-        QWidget* parent = *spec.Parent != '\0' ? Control(QString::fromLatin1(spec.Parent)) : this;
+    for (const LineSpec& row : LineTable()) {
+        QWidget* parent = *row.Parent != '\0' ? Control(QString::fromLatin1(row.Parent)) : this;
         auto* line = new QFrame(parent);
-        line->setObjectName(QString::fromLatin1(spec.Name));
-        line->setFrameShape(spec.Vertical ? QFrame::VLine : QFrame::HLine);
+        line->setObjectName(QString::fromLatin1(row.Name));
+        line->setFrameShape(row.Vertical ? QFrame::VLine : QFrame::HLine);
         line->setFrameShadow(QFrame::Sunken);
         controls_.insert(line->objectName(), line);
     }
@@ -155,34 +155,34 @@ void TForm1::Build() {
     // Every widget now has its font, so the scale that fits all captions can be measured.
     scale_ = morvek::LayoutScale(controls_);
     QRect client;
-    for (const ControlSpec& spec : ControlTable()) {
-        QWidget* widget = Control(QString::fromLatin1(spec.Name));
-        if (spec.Width == 0) {
+    for (const ControlSpec& row : ControlTable()) {
+        QWidget* widget = Control(QString::fromLatin1(row.Name));
+        if (row.Width == 0) {
             widget->adjustSize();
-            widget->move(Scaled(spec.X, spec.Y, 1, 1, scale_).topLeft());
+            widget->move(Scaled(row.X, row.Y, 1, 1, scale_).topLeft());
         } else {
-            widget->setGeometry(Scaled(spec.X, spec.Y, spec.Width, spec.Height, scale_));
+            widget->setGeometry(Scaled(row.X, row.Y, row.Width, row.Height, scale_));
         }
-        if (*spec.Parent == '\0') {
+        if (*row.Parent == '\0') {
             client |= widget->geometry();
         }
     }
-    for (const LineSpec& spec : LineTable()) {
-        QWidget* line = Control(QString::fromLatin1(spec.Name));
-        line->setGeometry(spec.Vertical ? Scaled(spec.X, spec.Y, 2, spec.Length, scale_)
-                                        : Scaled(spec.X, spec.Y, spec.Length, 2, scale_));
-        if (*spec.Parent == '\0') {
+    for (const LineSpec& row : LineTable()) {
+        QWidget* line = Control(QString::fromLatin1(row.Name));
+        line->setGeometry(row.Vertical ? Scaled(row.X, row.Y, 2, row.Length, scale_)
+                                       : Scaled(row.X, row.Y, row.Length, 2, scale_));
+        if (*row.Parent == '\0') {
             client |= line->geometry();
         }
     }
     setFixedSize(client.right() + 1, client.bottom() + 1);
 }
 
-void TForm1::BuildControl(const ControlSpec& spec) {
-    QWidget* parent = *spec.Parent != '\0' ? Control(QString::fromLatin1(spec.Parent)) : this;
-    const QString caption = QString::fromLatin1(spec.Caption);
+void TForm1::BuildControl(const ControlSpec& row) {
+    QWidget* parent = *row.Parent != '\0' ? Control(QString::fromLatin1(row.Parent)) : this;
+    const QString caption = QString::fromLatin1(row.Caption);
     QWidget* widget = nullptr;
-    switch (spec.Kind) {
+    switch (row.Kind) {
         case ControlKind::Group:
             widget = new QGroupBox(caption, parent);
             break;
@@ -198,8 +198,8 @@ void TForm1::BuildControl(const ControlSpec& spec) {
             auto* list = new FileListBox(parent);
             list->setFocusPolicy(Qt::StrongFocus);
             list->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-            if (spec.OnDrop != nullptr) {
-                const DropAction drop = spec.OnDrop;
+            if (row.OnDrop != nullptr) {
+                const DropAction drop = row.OnDrop;
                 connect(
                     list, &FileListBox::FilesDropped, this, [this, drop](const QStringList& paths) {
                         std::vector<std::string> files;
@@ -216,8 +216,8 @@ void TForm1::BuildControl(const ControlSpec& spec) {
         }
         case ControlKind::Button: {
             auto* button = new QPushButton(caption, parent);
-            if (spec.OnClick != nullptr) {
-                const ClickAction click = spec.OnClick;
+            if (row.OnClick != nullptr) {
+                const ClickAction click = row.OnClick;
                 connect(button, &QPushButton::clicked, this, [this, click] { RunAction(click); });
             }
             widget = button;
@@ -225,8 +225,8 @@ void TForm1::BuildControl(const ControlSpec& spec) {
         }
         case ControlKind::CheckBox: {
             auto* box = new QCheckBox(caption, parent);
-            if (spec.OnClick != nullptr) {
-                const ClickAction click = spec.OnClick;
+            if (row.OnClick != nullptr) {
+                const ClickAction click = row.OnClick;
                 connect(box, &QCheckBox::clicked, this, [this, click] { RunAction(click); });
             }
             widget = box;
@@ -234,10 +234,10 @@ void TForm1::BuildControl(const ControlSpec& spec) {
         }
         case ControlKind::Edit: {
             auto* edit = new QLineEdit(caption, parent);
-            edit->setReadOnly(spec.ReadOnly);
-            if (spec.Background != Face::Default) {
+            edit->setReadOnly(row.ReadOnly);
+            if (row.Background != Face::Default) {
                 QPalette palette = edit->palette();
-                palette.setColor(QPalette::Base, FaceColour(spec.Background));
+                palette.setColor(QPalette::Base, FaceColour(row.Background));
                 edit->setPalette(palette);
             }
             widget = edit;
@@ -250,7 +250,7 @@ void TForm1::BuildControl(const ControlSpec& spec) {
             auto* box = new QComboBox(parent);
             box->setEditable(true);
             box->setInsertPolicy(QComboBox::NoInsert);
-            for (const char* item : spec.Items) {
+            for (const char* item : row.Items) {
                 box->addItem(QString::fromLatin1(item));
             }
             box->setCurrentIndex(-1);
@@ -259,16 +259,16 @@ void TForm1::BuildControl(const ControlSpec& spec) {
             break;
         }
     }
-    widget->setObjectName(QString::fromLatin1(spec.Name));
-    widget->setEnabled(spec.Enabled);
-    if (spec.FontPoints > 0) {
+    widget->setObjectName(QString::fromLatin1(row.Name));
+    widget->setEnabled(row.Enabled);
+    if (row.FontPoints > 0) {
         QFont font = widget->font();
-        font.setPointSize(spec.FontPoints);
+        font.setPointSize(row.FontPoints);
         widget->setFont(font);
     }
     controls_.insert(widget->objectName(), widget);
-    if (!std::holds_alternative<std::monostate>(spec.Entry)) {
-        bound_.emplace_back(widget, spec.Entry);
+    if (!std::holds_alternative<std::monostate>(row.Entry)) {
+        bound_.emplace_back(widget, row.Entry);
     }
 }
 

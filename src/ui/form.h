@@ -50,7 +50,7 @@ class TForm1 : public QWidget {
     class ActionDesktop;
 
     void Build();
-    void BuildControl(const ControlSpec& spec);
+    void BuildControl(const ControlSpec& row);
     void CopyIn();
     void CopyBack();
     void ShowIdleCaption();

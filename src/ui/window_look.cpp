@@ -36,50 +36,49 @@ double Needed(double need, int have) {
 
 double LayoutScale(const QHash<QString, QWidget*>& controls) {
     double scale = 1.0;
-    for (const ControlSpec& spec : ControlTable()) {
-        const QWidget* widget = controls.value(QString::fromLatin1(spec.Name));
+    for (const ControlSpec& row : ControlTable()) {
+        const QWidget* widget = controls.value(QString::fromLatin1(row.Name));
         if (widget == nullptr) {
             continue;
         }
         const QFontMetrics metrics(widget->font());
         const int lineHeight = metrics.height();
         double need = 1.0;
-        switch (spec.Kind) {
+        switch (row.Kind) {
             case ControlKind::Button: {
                 const QString text = static_cast<const QPushButton*>(widget)->text();
-                need =
-                    std::max(Needed(metrics.horizontalAdvance(text) + kButtonPadding, spec.Width),
-                             Needed(lineHeight + kEditPadding, spec.Height));
+                need = std::max(Needed(metrics.horizontalAdvance(text) + kButtonPadding, row.Width),
+                                Needed(lineHeight + kEditPadding, row.Height));
                 break;
             }
             case ControlKind::CheckBox: {
                 const QSize hint = widget->sizeHint();
-                need = std::max(Needed(hint.width(), spec.Width),
-                                Needed(std::max(lineHeight, 0), spec.Height));
+                need = std::max(Needed(hint.width(), row.Width),
+                                Needed(std::max(lineHeight, 0), row.Height));
                 break;
             }
             case ControlKind::Label: {
                 const QSize hint = widget->sizeHint();
-                if (spec.Width > 0) {
+                if (row.Width > 0) {
                     need =
-                        std::max(Needed(hint.width(), spec.Width), Needed(lineHeight, spec.Height));
+                        std::max(Needed(hint.width(), row.Width), Needed(lineHeight, row.Height));
                 } else {
                     // Sizes itself: it must stay inside its parent.
                     const ControlSpec* parent = nullptr;
                     for (const ControlSpec& other : ControlTable()) {
-                        if (std::string_view(other.Name) == spec.Parent) {
+                        if (std::string_view(other.Name) == row.Parent) {
                             parent = &other;
                         }
                     }
                     if (parent != nullptr) {
-                        need = Needed(hint.width(), parent->Width - spec.X);
+                        need = Needed(hint.width(), parent->Width - row.X);
                     }
                 }
                 break;
             }
             case ControlKind::Group: {
                 const QString title = static_cast<const QGroupBox*>(widget)->title();
-                need = Needed(metrics.horizontalAdvance(title) + kGroupTitlePadding, spec.Width);
+                need = Needed(metrics.horizontalAdvance(title) + kGroupTitlePadding, row.Width);
                 break;
             }
             case ControlKind::ComboBox: {
@@ -88,12 +87,12 @@ double LayoutScale(const QHash<QString, QWidget*>& controls) {
                 for (int i = 0; i < box->count(); ++i) {
                     widest = std::max(widest, metrics.horizontalAdvance(box->itemText(i)));
                 }
-                need = std::max(Needed(widest + kComboPadding, spec.Width),
-                                Needed(lineHeight + kEditPadding, spec.Height));
+                need = std::max(Needed(widest + kComboPadding, row.Width),
+                                Needed(lineHeight + kEditPadding, row.Height));
                 break;
             }
             case ControlKind::Edit:
-                need = Needed(lineHeight + kEditPadding, spec.Height);
+                need = Needed(lineHeight + kEditPadding, row.Height);
                 break;
             case ControlKind::List:
             case ControlKind::Panel:

@@ -64,21 +64,21 @@ class WindowLayout : public WindowTest {
 TEST_F(WindowLayout, EveryControlStandsAsTheTableGivesIt) {
     const double scale = form->LayoutScale();
     EXPECT_GE(scale, 1.0);
-    for (const ControlSpec& spec : ControlTable()) {
-        SCOPED_TRACE(spec.Name);
-        QWidget* widget = form->Control(Q(spec.Name));
+    for (const ControlSpec& row : ControlTable()) {
+        SCOPED_TRACE(row.Name);
+        QWidget* widget = form->Control(Q(row.Name));
         ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(widget->parentWidget()->objectName(), *spec.Parent ? Q(spec.Parent) : "Form1");
-        if (spec.Width > 0) {
-            EXPECT_EQ(widget->geometry(), Scaled(spec.X, spec.Y, spec.Width, spec.Height, scale));
+        EXPECT_EQ(widget->parentWidget()->objectName(), *row.Parent ? Q(row.Parent) : "Form1");
+        if (row.Width > 0) {
+            EXPECT_EQ(widget->geometry(), Scaled(row.X, row.Y, row.Width, row.Height, scale));
         } else {
-            EXPECT_EQ(widget->pos(), Scaled(spec.X, spec.Y, 1, 1, scale).topLeft());
+            EXPECT_EQ(widget->pos(), Scaled(row.X, row.Y, 1, 1, scale).topLeft());
         }
         EXPECT_TRUE(widget->isVisibleTo(form.get()));
-        EXPECT_EQ(widget->isEnabled(), spec.Enabled);
-        EXPECT_EQ(TextOf(widget), Q(spec.Caption));
+        EXPECT_EQ(widget->isEnabled(), row.Enabled);
+        EXPECT_EQ(TextOf(widget), Q(row.Caption));
         if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-            EXPECT_EQ(edit->isReadOnly(), spec.ReadOnly);
+            EXPECT_EQ(edit->isReadOnly(), row.ReadOnly);
         }
         if (auto* list = qobject_cast<QPlainTextEdit*>(widget)) {
             EXPECT_TRUE(list->isReadOnly());
@@ -88,7 +88,7 @@ TEST_F(WindowLayout, EveryControlStandsAsTheTableGivesIt) {
         if (auto* box = qobject_cast<QComboBox*>(widget)) {
             EXPECT_TRUE(box->isEditable());
             QStringList items;
-            for (const char* item : spec.Items) {
+            for (const char* item : row.Items) {
                 items << Q(item);
             }
             QStringList shown;
@@ -128,9 +128,9 @@ TEST_F(WindowLayout, MatchesTheDesignWhereTheTableIsEasyToGetWrong) {
 
 TEST_F(WindowLayout, TabOrderFollowsTheTableWithinEachParent) {
     std::map<QString, QStringList> expected;
-    for (const ControlSpec& spec : ControlTable()) {
-        if (form->Control(Q(spec.Name))->focusPolicy() & Qt::TabFocus) {
-            expected[Q(spec.Parent)] << Q(spec.Name);
+    for (const ControlSpec& row : ControlTable()) {
+        if (form->Control(Q(row.Name))->focusPolicy() & Qt::TabFocus) {
+            expected[Q(row.Parent)] << Q(row.Name);
         }
     }
     std::map<QString, QStringList> chain;
@@ -149,9 +149,9 @@ TEST_F(WindowLayout, TabOrderFollowsTheTableWithinEachParent) {
 }
 
 TEST_F(WindowLayout, EveryCaptionFitsItsControl) {
-    for (const ControlSpec& spec : ControlTable()) {
-        SCOPED_TRACE(spec.Name);
-        QWidget* widget = form->Control(Q(spec.Name));
+    for (const ControlSpec& row : ControlTable()) {
+        SCOPED_TRACE(row.Name);
+        QWidget* widget = form->Control(Q(row.Name));
         const QFontMetrics metrics(widget->font());
         if (qobject_cast<QCheckBox*>(widget) || qobject_cast<QLabel*>(widget)) {
             EXPECT_LE(widget->sizeHint().width(), widget->width());
