@@ -12,6 +12,7 @@
 #include "runner/command_line.h"
 #include "temp_dir.h"
 #include "tool_calls.h"
+#include "watching_desktop.h"
 
 namespace morvek {
 namespace {
@@ -265,29 +266,14 @@ TEST_F(AudioBatch, ProgramThatCannotStartIsSkipped) {
     EXPECT_TRUE(model.Button8.Enabled);
 }
 
-// Sees the model from inside the run, while each program is about to start.
-class WatchingDesktop : public FakeDesktop {
-  public:
-    WatchingDesktop(std::string folder, const WindowModel& model)
-        : FakeDesktop(std::move(folder)), model_(model) {}
-    void ReportProgress(const Progress& progress) override {
-        FakeDesktop::ReportProgress(progress);
-        Button8States.push_back(model_.Button8.Enabled);
-    }
-    std::vector<bool> Button8States;
-
-  private:
-    const WindowModel& model_;
-};
-
 TEST_F(AudioBatch, Button8IsDisabledForTheWholeRun) {
-    WatchingDesktop watching(prog, model);
+    test::WatchingDesktop watching(prog, model.Button8);
     model.Memo5.Lines = {Media("a.avi"), Media("b.avi")};
     model.CheckBox4.Checked = true;
 
     ProcessAudio(model, watching);
 
-    EXPECT_EQ(watching.Button8States, (std::vector<bool>{false, false, false, false}));
+    EXPECT_EQ(watching.ButtonStates, (std::vector<bool>{false, false, false, false}));
     EXPECT_TRUE(model.Button8.Enabled);
 }
 

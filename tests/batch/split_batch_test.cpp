@@ -9,6 +9,7 @@
 #include "model/window_model.h"
 #include "temp_dir.h"
 #include "tool_calls.h"
+#include "watching_desktop.h"
 
 namespace morvek {
 namespace {
@@ -119,28 +120,13 @@ TEST_F(SplitBatch, EmptyListRunsNothing) {
     EXPECT_EQ(desktop.IdleReports, 0);
 }
 
-// Sees the model from inside the run, while each program is about to start.
-class WatchingDesktop : public FakeDesktop {
-  public:
-    WatchingDesktop(std::string folder, const WindowModel& model)
-        : FakeDesktop(std::move(folder)), model_(model) {}
-    void ReportProgress(const Progress& progress) override {
-        FakeDesktop::ReportProgress(progress);
-        Button10States.push_back(model_.Button10.Enabled);
-    }
-    std::vector<bool> Button10States;
-
-  private:
-    const WindowModel& model_;
-};
-
 TEST_F(SplitBatch, Button10IsDisabledForTheRunAndEnabledAfter) {
-    WatchingDesktop watching(desktop.ProgramFolder(), model);
+    test::WatchingDesktop watching(desktop.ProgramFolder(), model.Button10);
     model.Memo4.Lines = {Media("a.avi"), Media("b.avi")};
 
     Button10Click(model, watching);
 
-    EXPECT_EQ(watching.Button10States, (std::vector<bool>{false, false}));
+    EXPECT_EQ(watching.ButtonStates, (std::vector<bool>{false, false}));
     EXPECT_TRUE(model.Button10.Enabled);
 }
 
