@@ -62,8 +62,9 @@ void BenchDesktop::ShowMessage(const std::string& caption, const std::string& te
     Messages.push_back(caption + ": " + text);
 }
 
-bool BenchDesktop::ExecuteAndWait(const std::string& commandLine, const std::string& currentDir,
-                                  bool showMinimized, bool wait) {
+StartResult BenchDesktop::ExecuteAndWait(const std::string& commandLine,
+                                         const std::string& currentDir, bool showMinimized,
+                                         bool wait) {
     return morvek::ExecuteAndWait(commandLine, currentDir, showMinimized, wait);
 }
 

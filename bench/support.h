@@ -41,8 +41,8 @@ class BenchDesktop : public Desktop {
     std::optional<std::vector<std::string>> ShowOpenDialog(const OpenDialog&) override;
     void ShowMessage(const std::string& caption, const std::string& text) override;
     void Terminate() override { TerminateRequested = true; }
-    bool ExecuteAndWait(const std::string& commandLine, const std::string& currentDir,
-                        bool showMinimized, bool wait) override;
+    StartResult ExecuteAndWait(const std::string& commandLine, const std::string& currentDir,
+                               bool showMinimized, bool wait) override;
     void ReportProgress(const Progress&) override {}
     void ReportIdle() override {}
     std::string ProgramFolder() override { return programFolder_; }

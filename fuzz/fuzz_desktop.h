@@ -23,8 +23,8 @@ class FuzzDesktop : public Desktop {
     }
     void ShowMessage(const std::string&, const std::string&) override {}
     void Terminate() override {}
-    bool ExecuteAndWait(const std::string&, const std::string&, bool, bool) override {
-        return false;
+    StartResult ExecuteAndWait(const std::string&, const std::string&, bool, bool) override {
+        return StartResult::Failed("not found");
     }
     void ReportProgress(const Progress&) override {}
     void ReportIdle() override {}

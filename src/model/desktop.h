@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/controls.h"
+#include "runner/execute.h"
 
 namespace morvek {
 
@@ -32,10 +33,11 @@ class Desktop {
     // Asks the application to end as soon as its event loop runs.
     virtual void Terminate() = 0;
 
-    // Starts one process from a whole command line (see runner/execute.h); true when it was
-    // created.
-    virtual bool ExecuteAndWait(const std::string& commandLine, const std::string& currentDir,
-                                bool showMinimized, bool wait) = 0;
+    // Starts one process from a whole command line (see runner/execute.h): whether it was
+    // created, and why not.
+    virtual StartResult ExecuteAndWait(const std::string& commandLine,
+                                       const std::string& currentDir, bool showMinimized,
+                                       bool wait) = 0;
 
     // Told before each outside program of a batch starts, and once when the batch ends.
     virtual void ReportProgress(const Progress& progress) = 0;

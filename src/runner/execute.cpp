@@ -3,11 +3,13 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "runner/command_line.h"
@@ -47,13 +49,36 @@ void WaitForExit(pid_t pid, const std::function<void()>& whileWaiting) {
     }
 }
 
+// The system's reason for a failed start, in the words the window shows.
+std::string StartFailureReason(int error) {
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR:
+            return "not found";
+        case EACCES:
+        case EPERM:
+            return "not executable";
+        case ENOEXEC:
+            return "not a program this system can run";
+        default:
+            return std::strerror(error);
+    }
+}
+
 }  // namespace
 
-bool ExecuteAndWait(const std::string& commandLine, const std::string& currentDir,
-                    bool /*showMinimized*/, bool wait, const std::function<void()>& whileWaiting) {
+StartResult ExecuteAndWait(const std::string& commandLine, const std::string& currentDir,
+                           bool /*showMinimized*/, bool wait,
+                           const std::function<void()>& whileWaiting) {
     const std::vector<std::string> arguments = SplitCommandLine(commandLine);
     if (arguments.empty() || arguments[0].empty()) {
-        return false;
+        return StartResult::Failed("no program named");
+    }
+    // Checked here, since a failed change of folder in the child reads like a missing program.
+    struct stat folder {};
+    if (!currentDir.empty() &&
+        (::stat(currentDir.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))) {
+        return StartResult::Failed("working folder not found");
     }
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 1);
@@ -89,12 +114,12 @@ bool ExecuteAndWait(const std::string& commandLine, const std::string& currentDi
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (error != 0) {
-        return false;
+        return StartResult::Failed(StartFailureReason(error));
     }
     if (wait) {
         WaitForExit(pid, whileWaiting);
     }
-    return true;
+    return StartResult::Ok();
 }
 
 }  // namespace morvek

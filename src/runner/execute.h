@@ -5,14 +5,27 @@
 
 namespace morvek {
 
+// Whether a process was created, and if not, why, in words a user can act on ("not found",
+// "not executable", "not a program this system can run", ...).
+struct StartResult {
+    bool Started = false;
+    std::string Reason;  // empty when started
+
+    explicit operator bool() const { return Started; }
+    static StartResult Ok() { return {true, {}}; }
+    static StartResult Failed(std::string reason) { return {false, std::move(reason)}; }
+};
+
 // Starts one process from a whole command line, program path first. The line is split into
 // arguments by the rules the outside programs read it with (command_line.h); the program is
 // started directly, never through a shell, with the caller's environment and no inherited
 // descriptors beyond the standard three, in `currentDir`. `showMinimized` has no meaning for a
 // POSIX process and is ignored. With `wait`, returns only after the process has ended, calling
 // `whileWaiting` every few dozen milliseconds meanwhile (the window repaints through it).
-// Returns whether the process was created; its exit code is not looked at.
-bool ExecuteAndWait(const std::string& commandLine, const std::string& currentDir,
-                    bool showMinimized, bool wait, const std::function<void()>& whileWaiting = {});
+// Returns whether the process was created, with the reason when it was not; its exit code is not
+// looked at.
+StartResult ExecuteAndWait(const std::string& commandLine, const std::string& currentDir,
+                           bool showMinimized, bool wait,
+                           const std::function<void()>& whileWaiting = {});
 
 }  // namespace morvek

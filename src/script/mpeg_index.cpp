@@ -138,7 +138,7 @@ void GenerateAVS(const std::string& inputs, const std::string& scriptPath, Deskt
     // A name that no script string can hold is refused before the indexer writes anything for it.
     LoaderScript(programFolder, base, std::string(kNotFound));
     desktop.ReportProgress({"Indexing", 1, 1, "indexing", inputs});
-    const bool started = desktop.ExecuteAndWait(commandLine, programFolder, false, true);
+    const bool started = desktop.ExecuteAndWait(commandLine, programFolder, false, true).Started;
     desktop.ReportIdle();
     if (!started) {
         return;

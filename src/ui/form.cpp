@@ -88,8 +88,8 @@ class TForm1::ActionDesktop : public Desktop {
         form_.terminateRequested_ = true;
         inner_.Terminate();
     }
-    bool ExecuteAndWait(const std::string& commandLine, const std::string& currentDir,
-                        bool showMinimized, bool wait) override {
+    StartResult ExecuteAndWait(const std::string& commandLine, const std::string& currentDir,
+                               bool showMinimized, bool wait) override {
         // The window repaints while it waits: show what the action has done so far.
         form_.CopyBack();
         if (!form_.stepShown_) {

@@ -60,8 +60,8 @@ void QtDesktop::Terminate() {
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
-bool QtDesktop::ExecuteAndWait(const std::string& commandLine, const std::string& currentDir,
-                               bool showMinimized, bool wait) {
+StartResult QtDesktop::ExecuteAndWait(const std::string& commandLine, const std::string& currentDir,
+                                      bool showMinimized, bool wait) {
     return morvek::ExecuteAndWait(commandLine, currentDir, showMinimized, wait, [] {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });

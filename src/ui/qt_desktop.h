@@ -29,8 +29,8 @@ class QtDesktop : public Desktop {
     std::optional<std::vector<std::string>> ShowOpenDialog(const OpenDialog& dialog) override;
     void ShowMessage(const std::string& caption, const std::string& text) override;
     void Terminate() override;
-    bool ExecuteAndWait(const std::string& commandLine, const std::string& currentDir,
-                        bool showMinimized, bool wait) override;
+    StartResult ExecuteAndWait(const std::string& commandLine, const std::string& currentDir,
+                               bool showMinimized, bool wait) override;
     void ReportProgress(const Progress&) override {}
     void ReportIdle() override {}
     std::string ProgramFolder() override;

@@ -68,13 +68,13 @@ TEST(ExecuteAndWait, ReturnsOnlyAfterTheProgramEndedAndKeepsCallingBackMeanwhile
 
     int callbacks = 0;
     int callbacksWhileRunning = 0;
-    const bool started =
+    const bool started = static_cast<bool>(
         ExecuteAndWait(JoinCommandLine({program, "400"}), tmp.Path(), true, true, [&] {
             ++callbacks;
             if (!Exists(log.Path())) {
                 ++callbacksWhileRunning;
             }
-        });
+        }));
 
     ASSERT_TRUE(started);
     EXPECT_EQ(log.Calls().size(), 1u);  // the program records only at its very end
@@ -92,26 +92,34 @@ TEST(ExecuteAndWait, WaitsWithoutACallbackToo) {
     EXPECT_EQ(log.Calls().size(), 1u);
 }
 
-TEST(ExecuteAndWait, ReportsAProgramThatCannotBeStartedAndDoesNothingElse) {
+TEST(ExecuteAndWait, ReportsWhyAProgramCannotBeStartedAndDoesNothingElse) {
     TempDir tmp;
     ToolLog log(tmp / "calls.log");
     const std::string notRunnable = tmp.Write("plain.exe", "#!/bin/sh\ntouch ran\n");
     ::chmod(notRunnable.c_str(), 0644);
+    const std::string garbage = tmp.Write("garbage.exe", std::string("\x01\x02\x03 not code\n"));
+    ::chmod(garbage.c_str(), 0755);
     const std::string folder = tmp.MakeDir("folder.exe");
     const std::string good = tmp / "good.exe";
     InstallTool("record_args", good);
 
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"missing program", JoinCommandLine({tmp / "missing.exe", "a"})},
-        {"folder", JoinCommandLine({folder, "a"})},
-        {"no run permission", JoinCommandLine({notRunnable, "a"})},
-        {"empty line", ""},
-        {"missing working folder", JoinCommandLine({good, "a"})},
+    struct Case {
+        std::string Name, Line, Reason;
     };
-    for (const auto& [name, line] : cases) {
+    const std::vector<Case> cases = {
+        {"missing program", JoinCommandLine({tmp / "missing.exe", "a"}), "not found"},
+        {"folder", JoinCommandLine({folder, "a"}), "not executable"},
+        {"no run permission", JoinCommandLine({notRunnable, "a"}), "not executable"},
+        {"unknown format", JoinCommandLine({garbage, "a"}), "not a program this system can run"},
+        {"empty line", "", "no program named"},
+        {"missing working folder", JoinCommandLine({good, "a"}), "working folder not found"},
+    };
+    for (const auto& [name, line, reason] : cases) {
         const std::string dir = name == "missing working folder" ? tmp / "gone" : tmp.Path();
         int callbacks = 0;
-        EXPECT_FALSE(ExecuteAndWait(line, dir, false, true, [&] { ++callbacks; })) << name;
+        const StartResult result = ExecuteAndWait(line, dir, false, true, [&] { ++callbacks; });
+        EXPECT_FALSE(result) << name;
+        EXPECT_EQ(result.Reason, reason) << name;
         EXPECT_EQ(callbacks, 0) << name;
     }
     EXPECT_TRUE(log.Calls().empty());

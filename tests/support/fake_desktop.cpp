@@ -18,12 +18,14 @@ void FakeDesktop::ShowMessage(const std::string& caption, const std::string& tex
     Messages.push_back({caption, text});
 }
 
-bool FakeDesktop::ExecuteAndWait(const std::string& commandLine, const std::string& currentDir,
-                                 bool showMinimized, bool wait) {
-    const bool started =
-        RunPrograms && morvek::ExecuteAndWait(commandLine, currentDir, showMinimized, wait);
-    Runs.push_back({commandLine, currentDir, showMinimized, wait, started});
-    return started;
+StartResult FakeDesktop::ExecuteAndWait(const std::string& commandLine,
+                                        const std::string& currentDir, bool showMinimized,
+                                        bool wait) {
+    StartResult result = RunPrograms
+                             ? morvek::ExecuteAndWait(commandLine, currentDir, showMinimized, wait)
+                             : StartResult::Failed("not started by the test");
+    Runs.push_back({commandLine, currentDir, showMinimized, wait, result.Started});
+    return result;
 }
 
 }  // namespace morvek::test

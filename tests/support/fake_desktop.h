@@ -44,8 +44,8 @@ class FakeDesktop : public Desktop {
     std::optional<std::vector<std::string>> ShowOpenDialog(const OpenDialog& dialog) override;
     void ShowMessage(const std::string& caption, const std::string& text) override;
     void Terminate() override { TerminateRequested = true; }
-    bool ExecuteAndWait(const std::string& commandLine, const std::string& currentDir,
-                        bool showMinimized, bool wait) override;
+    StartResult ExecuteAndWait(const std::string& commandLine, const std::string& currentDir,
+                               bool showMinimized, bool wait) override;
     void ReportProgress(const Progress& progress) override { ProgressReports.push_back(progress); }
     void ReportIdle() override { ++IdleReports; }
     std::string ProgramFolder() override { return programFolder_; }

@@ -18,8 +18,8 @@ class WatchedDesktop : public FakeDesktop {
   public:
     using FakeDesktop::FakeDesktop;
     std::function<void()> WhileRunning;
-    bool ExecuteAndWait(const std::string& commandLine, const std::string& currentDir,
-                        bool showMinimized, bool wait) override {
+    StartResult ExecuteAndWait(const std::string& commandLine, const std::string& currentDir,
+                               bool showMinimized, bool wait) override {
         if (WhileRunning) {
             WhileRunning();
         }
