@@ -136,7 +136,12 @@ TEST(WindowsTools, MpegIndexingNamesTheFilesTheWindowsIndexerWrote) {
                   "Plugins/mpasource.dll\")\r\n" + "V=mpeg2source(\"" + project + "\")\r\n" +
                   "A = MPASource(\"" + demuxed + "\")\r\n" + "AudioDub(V,A)\r\n" +
                   "DelayAudio(-0.066)\r\n" + "ConvertToYUY2()\r\n");
-    EXPECT_EQ(ReadAll(project), "DGIndexProjectFile16\r\n");
+    // The project the Windows indexer wrote lists each input as it received it.
+    const std::string projectText = ReadAll(project);
+    EXPECT_EQ(projectText.rfind("DGIndexProjectFile16\r\n", 0), 0u) << projectText;
+    for (const std::string& input : {video + "film.mpg", video + "film 2.mpg"}) {
+        EXPECT_NE(projectText.find("\r\n" + input + "\r\n"), std::string::npos) << input;
+    }
     EXPECT_EQ(ReadAll(demuxed), "mpa");
 }
 

@@ -152,7 +152,8 @@ TEST(HostileNamesUnderWine, MpegStreamsReachTheWindowsIndexerAndTheScriptNamesWh
         if (name.windowsName) {
             EXPECT_EQ(CalledWith(script[2], "V=mpeg2source"), base + ".D2V");
             EXPECT_EQ(CalledWith(script[3], "A = MPASource"), base + " T01 DELAY 40ms.mpa");
-            EXPECT_EQ(ReadAll(base + ".D2V"), "DGIndexProjectFile16\r\n");
+            // Written by a Windows program: its text is in the Windows code page.
+            EXPECT_EQ(ReadAll(base + ".D2V").rfind("DGIndexProjectFile16\r\n1\r\n", 0), 0u);
             EXPECT_EQ(ReadAll(base + " T01 DELAY 40ms.mpa"), "mpa");
         } else {
             EXPECT_EQ(CalledWith(script[2], "mpeg2source"), base + ".D2V");
