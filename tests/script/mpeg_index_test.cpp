@@ -1,7 +1,6 @@
 #include "script/mpeg_index.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include "fake_desktop.h"
 #include "runner/command_line.h"
 #include "temp_dir.h"
+#include "test_platform.h"
 #include "tool_calls.h"
 
 namespace morvek {
@@ -160,18 +160,6 @@ TEST(FindDemuxedAudio, TheLastMatchTheListingYieldsWins) {
     EXPECT_EQ(FindDemuxedAudio(tmp / "film"), tmp / listed.back());
 }
 
-// Sets an environment variable for as long as it lives.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() { ::unsetenv(name_); }
-
-  private:
-    const char* name_;
-};
-
 class GenerateAVSTest : public ::testing::Test {
   protected:
     TempDir tmp;
@@ -187,7 +175,7 @@ class GenerateAVSTest : public ::testing::Test {
 
 TEST_F(GenerateAVSTest, IndexesInTheProgramFolderAndWritesTheLoaderScript) {
     InstallIndexer();
-    ScopedEnv audio("MORVEK_DGINDEX_AUDIO", " T01 DELAY -66ms.mpa");
+    test::ScopedEnv audio("MORVEK_DGINDEX_AUDIO", " T01 DELAY -66ms.mpa");
     const std::string inputs = videoFolder + "film.mpg," + videoFolder + "film 2.mpg";
 
     GenerateAVS(inputs, scriptPath, desktop);
@@ -230,7 +218,7 @@ TEST_F(GenerateAVSTest, AnIndexerThatCannotStartLeavesTheScriptAlone) {
 
 TEST_F(GenerateAVSTest, ADelayThatIsNoNumberLeavesNoHalfWrittenScript) {
     InstallIndexer();
-    ScopedEnv audio("MORVEK_DGINDEX_AUDIO", " T01 DELAY 12 ms.mpa");
+    test::ScopedEnv audio("MORVEK_DGINDEX_AUDIO", " T01 DELAY 12 ms.mpa");
     EXPECT_THROW(GenerateAVS(videoFolder + "film.mpg", scriptPath, desktop), ConversionError);
     EXPECT_FALSE(Exists(scriptPath));
 

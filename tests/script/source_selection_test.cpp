@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
 #include "base/errors.h"
 
 #include <string>
@@ -11,6 +10,7 @@
 #include "fake_desktop.h"
 #include "runner/command_line.h"
 #include "temp_dir.h"
+#include "test_platform.h"
 #include "tool_calls.h"
 
 namespace morvek {
@@ -24,12 +24,10 @@ using test::ToolLog;
 using Lines = std::vector<std::string>;
 
 // Names the audio files the stand-in indexer writes, for as long as it lives.
-class IndexerAudio {
+class IndexerAudio : public test::ScopedEnv {
   public:
-    explicit IndexerAudio(const std::string& suffixes) {
-        ::setenv("MORVEK_DGINDEX_AUDIO", suffixes.c_str(), 1);
-    }
-    ~IndexerAudio() { ::unsetenv("MORVEK_DGINDEX_AUDIO"); }
+    explicit IndexerAudio(const std::string& suffixes)
+        : ScopedEnv("MORVEK_DGINDEX_AUDIO", suffixes) {}
 };
 
 TEST(TakeSources, SendsOnlyMpgVobMpvAndM2vStreamsToTheIndexer) {

@@ -1,23 +1,18 @@
 #include "temp_dir.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
+#include "base/path.h"
+#include "test_platform.h"
+
 namespace morvek::test {
 
 namespace fs = std::filesystem;
 
-TempDir::TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "morvek-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("cannot create a temporary folder");
-    }
-    path_ = pattern + "/";
-}
+TempDir::TempDir() : path_(MakeTemporaryFolder() + kPathSeparator) {}
 
 TempDir::~TempDir() {
     std::error_code ignored;

@@ -1,11 +1,11 @@
 #include "tool_calls.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "test_platform.h"
 
 namespace morvek::test {
 
@@ -62,15 +62,15 @@ std::vector<ToolCall> ReadToolCalls(const std::string& logPath) {
 void InstallTool(const std::string& tool, const std::string& destination) {
     namespace fs = std::filesystem;
     fs::create_directories(fs::path(destination).parent_path());
-    fs::create_symlink(std::string(MORVEK_TEST_TOOLS_DIR) + tool, destination);
+    PlaceProgram(std::string(MORVEK_TEST_TOOLS_DIR) + tool + MORVEK_EXE_SUFFIX, destination);
 }
 
 ToolLog::ToolLog(std::string path) : path_(std::move(path)) {
-    ::setenv("MORVEK_TOOL_LOG", path_.c_str(), 1);
+    SetEnvironment("MORVEK_TOOL_LOG", path_);
 }
 
 ToolLog::~ToolLog() {
-    ::unsetenv("MORVEK_TOOL_LOG");
+    UnsetEnvironment("MORVEK_TOOL_LOG");
 }
 
 }  // namespace morvek::test
