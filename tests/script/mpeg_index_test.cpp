@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "base/path.h"
 #include "fake_desktop.h"
 #include "runner/command_line.h"
 #include "temp_dir.h"
@@ -22,6 +23,7 @@ namespace {
 using test::Exists;
 using test::FakeDesktop;
 using test::InstallTool;
+using test::Native;
 using test::ReadAll;
 using test::TempDir;
 using test::ToolLog;
@@ -84,11 +86,11 @@ TEST(LoaderScript, OpensTheProjectAndDubsTheDelayedAudio) {
               "AudioDub(V,A)\r\n"
               "DelayAudio(-0.066)\r\n"
               "ConvertToYUY2()\r\n");
-    EXPECT_EQ(LoaderScript("/opt/m/", "/v/film", "Not_Found"),
-              "LoadPlugin(\"/opt/m/Plugins/DGDecode.dll\")\r\n"
-              "LoadPlugin(\"/opt/m/Plugins/mpasource.dll\")\r\n"
-              "mpeg2source(\"/v/film.D2V\")\r\n"
-              "ConvertToYUY2()\r\n");
+    EXPECT_EQ(LoaderScript(Native("/opt/m/"), Native("/v/film"), "Not_Found"),
+              Native("LoadPlugin(\"/opt/m/Plugins/DGDecode.dll\")\r\n"
+                     "LoadPlugin(\"/opt/m/Plugins/mpasource.dll\")\r\n"
+                     "mpeg2source(\"/v/film.D2V\")\r\n") +
+                  "ConvertToYUY2()\r\n");
     EXPECT_NE(LoaderScript("/opt/m/", "/v/film", "/v/film T01.mpa").find("DelayAudio(0.000)\r\n"),
               std::string::npos);
     EXPECT_NE(LoaderScript("/opt/m/", "/v/say \"hi\"", "Not_Found")
@@ -164,13 +166,15 @@ class GenerateAVSTest : public ::testing::Test {
   protected:
     TempDir tmp;
     ToolLog log{tmp / "calls.log"};
-    std::string programFolder = tmp.MakeDir("Morvek Program") + "/";
-    std::string videoFolder = tmp.MakeDir("My Video") + "/";
+    std::string programFolder = tmp.MakeDir("Morvek Program") + kPathSeparator;
+    std::string videoFolder = tmp.MakeDir("My Video") + kPathSeparator;
     std::string scriptPath = videoFolder + "film.AVS";
     std::string base = videoFolder + "film";
     FakeDesktop desktop{programFolder};
 
-    void InstallIndexer() { InstallTool("fake_dgindex", programFolder + "DGIndex/DGIndex.exe"); }
+    void InstallIndexer() {
+        InstallTool("fake_dgindex", programFolder + Native("DGIndex/DGIndex.exe"));
+    }
 };
 
 TEST_F(GenerateAVSTest, IndexesInTheProgramFolderAndWritesTheLoaderScript) {
@@ -182,10 +186,10 @@ TEST_F(GenerateAVSTest, IndexesInTheProgramFolderAndWritesTheLoaderScript) {
 
     const auto calls = log.Calls();
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].Args,
-              (std::vector<std::string>{programFolder + "/DGIndex/DGIndex.exe", "-IA=1", "-FO=0",
-                                        "-YR=2", "-TN=1", "-OM=1", "-IF=[" + inputs + "]", "-DSD=0",
-                                        "-DRC=0", "-DSA=0", "-OF=[" + base + "]", "-exit"}));
+    EXPECT_EQ(calls[0].Args, (std::vector<std::string>{
+                                 programFolder + Native("/DGIndex/DGIndex.exe"), "-IA=1", "-FO=0",
+                                 "-YR=2", "-TN=1", "-OM=1", "-IF=[" + inputs + "]", "-DSD=0",
+                                 "-DRC=0", "-DSA=0", "-OF=[" + base + "]", "-exit"}));
     EXPECT_EQ(calls[0].CurrentDir, std::filesystem::canonical(programFolder).string());
     ASSERT_EQ(desktop.Runs.size(), 1u);
     EXPECT_EQ(desktop.Runs[0].CurrentDir, programFolder);
@@ -193,10 +197,11 @@ TEST_F(GenerateAVSTest, IndexesInTheProgramFolderAndWritesTheLoaderScript) {
     EXPECT_TRUE(desktop.Runs[0].Wait);
 
     EXPECT_EQ(ReadAll(scriptPath),
-              "LoadPlugin(\"" + programFolder + "Plugins/DGDecode.dll\")\r\n" + "LoadPlugin(\"" +
-                  programFolder + "Plugins/mpasource.dll\")\r\n" + "V=mpeg2source(\"" + base +
-                  ".D2V\")\r\n" + "A = MPASource(\"" + base + " T01 DELAY -66ms.mpa\")\r\n" +
-                  "AudioDub(V,A)\r\n" + "DelayAudio(-0.066)\r\n" + "ConvertToYUY2()\r\n");
+              "LoadPlugin(\"" + programFolder + Native("Plugins/DGDecode.dll") + "\")\r\n" +
+                  "LoadPlugin(\"" + programFolder + Native("Plugins/mpasource.dll") + "\")\r\n" +
+                  "V=mpeg2source(\"" + base + ".D2V\")\r\n" + "A = MPASource(\"" + base +
+                  " T01 DELAY -66ms.mpa\")\r\n" + "AudioDub(V,A)\r\n" + "DelayAudio(-0.066)\r\n" +
+                  "ConvertToYUY2()\r\n");
 }
 
 TEST_F(GenerateAVSTest, WithoutDemuxedAudioOpensTheProjectAlone) {

@@ -24,15 +24,25 @@ TempDir::~TempDir() {
     fs::remove_all(path_, ignored);
 }
 
+std::string Native(std::string_view path) {
+    std::string native(path);
+    for (char& c : native) {
+        if (c == '/') {
+            c = kPathSeparator;
+        }
+    }
+    return native;
+}
+
 std::string TempDir::Write(std::string_view name, std::string_view content) const {
-    const std::string full = path_ + std::string(name);
+    const std::string full = *this / name;
     fs::create_directories(fs::path(full).parent_path());
     WriteAll(full, content);
     return full;
 }
 
 std::string TempDir::MakeDir(std::string_view name) const {
-    const std::string full = path_ + std::string(name);
+    const std::string full = *this / name;
     fs::create_directories(full);
     return full;
 }
