@@ -17,6 +17,10 @@ void UnsetEnvironment(const std::string& name);
 // elsewhere.
 void PlaceProgram(const std::string& source, const std::string& destination);
 
+// The stand-ins record texts in UTF-8 (tests/tools/record.h); this gives them back in the encoding
+// the core works in: unchanged on POSIX, in the ANSI code page on Windows.
+std::string NativeText(const std::string& utf8);
+
 // A named pipe that nobody ever writes to: a plain read of it would wait forever. Made in
 // `folder` where the system keeps pipes among files, else in the system's pipe namespace.
 class WriterlessPipe {

@@ -28,6 +28,10 @@ void PlaceProgram(const std::string& source, const std::string& destination) {
     std::filesystem::create_symlink(source, destination);
 }
 
+std::string NativeText(const std::string& utf8) {
+    return utf8;
+}
+
 WriterlessPipe::WriterlessPipe(const std::string& folder) : path_(folder + "pipe.avi") {
     if (::mkfifo(path_.c_str(), 0600) != 0) {
         throw std::runtime_error("cannot make a named pipe");

@@ -42,6 +42,19 @@ void PlaceProgram(const std::string& source, const std::string& destination) {
     std::filesystem::copy_file(source, destination);
 }
 
+std::string NativeText(const std::string& utf8) {
+    const int length = static_cast<int>(utf8.size());
+    const int wideLength = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0);
+    std::wstring wide(static_cast<size_t>(wideLength), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, wide.data(), wideLength);
+    const int ansiLength =
+        ::WideCharToMultiByte(CP_ACP, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
+    std::string ansi(static_cast<size_t>(ansiLength), '\0');
+    ::WideCharToMultiByte(CP_ACP, 0, wide.data(), wideLength, ansi.data(), ansiLength, nullptr,
+                          nullptr);
+    return ansi;
+}
+
 WriterlessPipe::WriterlessPipe(const std::string& /*folder*/)
     : path_("\\\\.\\pipe\\morvek-test-" + std::to_string(::GetCurrentProcessId())) {
     const HANDLE pipe = ::CreateNamedPipeA(path_.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE,

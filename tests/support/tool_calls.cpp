@@ -46,9 +46,10 @@ std::vector<ToolCall> ReadToolCalls(const std::string& logPath) {
             !ReadText(data, pos, "cwd", call.CurrentDir)) {
             throw std::runtime_error("broken tool log");
         }
+        call.CurrentDir = NativeText(call.CurrentDir);
         std::string argument;
         while (ReadText(data, pos, "arg", argument)) {
-            call.Args.push_back(argument);
+            call.Args.push_back(NativeText(argument));
         }
         if (data.compare(pos, 4, "end\n") != 0) {
             throw std::runtime_error("broken tool log");
