@@ -173,8 +173,8 @@ TEST(ProfileFileAgainstWindows, TheDenoiseIndexAsTheSystemReadsTheInteger) {
         {"9", -2},
         {"", -2},
         {"abc", -2},
-        // A number followed by other text, or the other hexadecimal forms, is no integer to us
-        // (the conversion of the text-to-integer rules), where the system reads what it can.
+        // A number followed by other text is no integer to us, and "$", "x" and "0X" mark
+        // hexadecimal too; the system reads digits as far as they go and knows only "0x".
         {"2abc", 0},
         {"$2", 2},
         {"x2", 2},
