@@ -97,10 +97,21 @@ TEST_F(InitTest, SelectsTheStoredDenoiseIndex) {
         const char* text;
     };
     const Case cases[] = {
-        {"3", 3, "Strong denoise"}, {"0x2", 2, "Medium denoise"},     {"0X4", 4, "FFT3D"},
-        {"$1", 1, "Low denoise"},   {" \"2\" ", 2, "Medium denoise"}, {"9", -1, "No denoise"},
-        {"-1", -1, "No denoise"},   {"abc", 0, "No denoise"},         {"0x", 0, "No denoise"},
-        {"", 0, "No denoise"},      {"2.0", 0, "No denoise"},
+        {"3", 3, "Strong denoise"},
+        {"0x2", 2, "Medium denoise"},
+        {"0X4", 4, "FFT3D"},
+        {"$1", 1, "Low denoise"},
+        {" \"2\" ", 2, "Medium denoise"},
+        {"9", -1, "No denoise"},
+        {"-1", -1, "No denoise"},
+        {"abc", 0, "No denoise"},
+        {"0x", 0, "No denoise"},
+        {"", 0, "No denoise"},
+        {"2.0", 0, "No denoise"},
+        {"\x1a"
+         "3",
+         3, "Strong denoise"},
+        {"\v3\f", 3, "Strong denoise"},
     };
     for (const auto& c : cases) {
         const WindowModel model = InitWith(std::string("[Denoise]\r\nValue=") + c.value + "\r\n");

@@ -1,5 +1,3 @@
-#include "base/files.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,9 +5,14 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "base/errors.h"
+#include "base/fd_posix.h"
+#include "base/files.h"
 #include "base/path.h"
 
 namespace morvek {
@@ -17,29 +20,9 @@ namespace morvek {
 namespace {
 
 const char* const kCannotCreate = "Datei kann nicht erstellt werden:";
-const char* const kCannotOpen = "Datei kann nicht geöffnet werden:";
 
-// Closes the descriptor when it goes out of scope.
-class Fd {
-  public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-  private:
-    int fd_;
-};
+// Short and fixed, so that the temporary name fits wherever the target's own name does.
+const char* const kTemporaryName = ".morvek-XXXXXX";
 
 bool WriteAll(int fd, std::string_view content) {
     const char* data = content.data();
@@ -77,50 +60,6 @@ std::string ResolveLinks(const std::string& path) {
     }
     return current;
 }
-
-}  // namespace
-
-bool FileExists(const std::string& path) {
-    struct stat st {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool DirectoryExists(const std::string& path) {
-    struct stat st {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-std::string ReadFileBytes(const std::string& path) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        throw FileError(kCannotOpen, path, errno);
-    }
-    struct stat st {};
-    if (::fstat(fd.get(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        throw FileError(kCannotOpen, path, EISDIR);
-    }
-    std::string content;
-    if (st.st_size > 0) {
-        content.reserve(static_cast<size_t>(st.st_size));
-    }
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw FileError(kCannotOpen, path, errno);
-        }
-        if (got == 0) {
-            break;
-        }
-        content.append(buffer, static_cast<size_t>(got));
-    }
-    return content;
-}
-
-namespace {
 
 // Collects small pieces into blocks and writes them; a large piece goes out as it is. After the
 // first failed write it only remembers the error.
@@ -165,6 +104,78 @@ class BlockWriter {
     std::string block_;
 };
 
+// Reads what is left from `fd`; nothing when it cannot be read.
+std::optional<std::string> ReadRest(int fd) {
+    std::string content;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return std::nullopt;
+        }
+        if (got == 0) {
+            return content;
+        }
+        content.append(buffer, static_cast<size_t>(got));
+    }
+}
+
+// Writes `content` over the file from its start, cuts it there and flushes it to the device: 0, or
+// the errno of the first step that failed.
+int Overwrite(int fd, std::string_view content) {
+    if (::lseek(fd, 0, SEEK_SET) != 0 || !WriteAll(fd, content) ||
+        ::ftruncate(fd, static_cast<off_t>(content.size())) != 0 || ::fsync(fd) != 0) {
+        return errno;
+    }
+    return 0;
+}
+
+// The fallback where no file may be made beside the target but the target may be written: its own
+// bytes are overwritten, which keeps its permissions, owner and links. The content is made whole
+// first and room for it is reserved before the first old byte changes, so a failing producer or a
+// full device leave the old file as it was. A failure after that puts the old bytes back where the
+// file could be read; only when that fails as well is the file left damaged.
+void WriteInPlace(const std::string& path, const std::string& target,
+                  const std::function<void(const ByteSink&)>& produce) {
+    std::string content;
+    produce([&content](std::string_view piece) { content.append(piece); });
+
+    int raw = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
+    if (raw < 0 && errno == EACCES) {
+        raw = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    }
+    Fd fd(raw);
+    struct stat st {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
+        throw FileError(kCannotCreate, path, errno);
+    }
+    const std::optional<std::string> old = ReadRest(fd.get());
+    const auto size = static_cast<off_t>(content.size());
+    if (size > st.st_size && ::fallocate(fd.get(), FALLOC_FL_KEEP_SIZE, 0, size) != 0 &&
+        errno != EOPNOTSUPP && errno != ENOSYS) {
+        throw FileError(kCannotCreate, path, errno);
+    }
+
+    int failure = Overwrite(fd.get(), content);
+    if (failure == 0 && ::close(fd.release()) != 0) {
+        failure = errno;
+    }
+    if (failure != 0) {
+        if (old && fd.get() >= 0) {
+            Overwrite(fd.get(), *old);
+        } else if (old) {
+            const Fd again(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
+            if (again.get() >= 0) {
+                Overwrite(again.get(), *old);
+            }
+        }
+        throw FileError(kCannotCreate, path, failure);
+    }
+}
+
 }  // namespace
 
 void WriteFileSafely(const std::string& path, std::string_view content) {
@@ -193,10 +204,17 @@ void WriteFileSafely(const std::string& path, const std::function<void(const Byt
         throw FileError(kCannotCreate, path, errno);
     }
 
-    std::string temp = ExtractFilePath(target) + "." + ExtractFileName(target) + ".XXXXXX";
+    std::string temp = ExtractFilePath(target) + kTemporaryName;
     Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (fd.get() < 0) {
-        throw FileError(kCannotCreate, path, errno);
+        const int error = errno;
+        // A folder that may not be written, holding a file that may: the file is written in place.
+        // Only a regular file: writing into a pipe or a device is no save.
+        if (existed && S_ISREG(st.st_mode) && (error == EACCES || error == EPERM)) {
+            WriteInPlace(path, target, produce);
+            return;
+        }
+        throw FileError(kCannotCreate, path, error);
     }
     if (!existed) {
         // A new file gets the usual permissions for the user's umask, not mkstemp's 0600.
@@ -228,19 +246,6 @@ void WriteFileSafely(const std::string& path, const std::function<void(const Byt
         ::unlink(temp.c_str());
         throw FileError(kCannotCreate, path, failure);
     }
-}
-
-bool DeleteFile(const std::string& path) {
-    return !path.empty() && ::unlink(path.c_str()) == 0;
-}
-
-std::string ExecutableFolder() {
-    std::vector<char> buffer(PATH_MAX + 1);
-    const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-    if (length <= 0) {
-        return "./";
-    }
-    return ExtractFilePath(std::string(buffer.data(), static_cast<size_t>(length)));
 }
 
 }  // namespace morvek
