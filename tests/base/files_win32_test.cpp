@@ -115,6 +115,16 @@ TEST(WriteFileSafelyWindows, ReplacesTheFileAndKeepsItsAttributes) {
     EXPECT_EQ(::GetFileAttributesA((dir / "new.avs").c_str()) & FILE_ATTRIBUTE_TEMPORARY, 0u);
 }
 
+TEST(WriteFileSafelyWindows, SavesUnderTheLongestPathTheAFunctionsTake) {
+    TempDir dir;
+    // MAX_PATH counts the closing NUL; the temporary file's name is shorter than the target's.
+    const std::string path = dir.Path() + std::string(MAX_PATH - 1 - dir.Path().size(), 'n');
+    WriteFileSafely(path, "new");
+    WriteFileSafely(path, "replaced");
+    EXPECT_EQ(ReadAll(path), "replaced");
+    EXPECT_EQ(EntriesIn(dir.Path()), 1u);
+}
+
 TEST(WriteFileSafelyWindows, RefusedFilesStayWholeAndTheErrorNamesThePath) {
     TempDir dir;
     const std::string readOnly = dir.Write("ro.avs", "old");
