@@ -6,7 +6,8 @@
 
 namespace morvek {
 
-// A regular file (links followed); an empty name never matches.
+// A regular file (links followed); an empty name never matches. On Windows only a file whose time
+// of last change reads as a date from 1980 to 2107, as the Windows file functions count files.
 bool FileExists(const std::string& path);
 
 // An existing folder (links followed).

@@ -28,6 +28,10 @@ struct StartResult {
 // loader, which ends with the program) has ended, calling `whileWaiting` every few dozen
 // milliseconds meanwhile (the window repaints through it). Returns whether the process was
 // created, with the reason when it was not; its exit code is not looked at.
+//
+// On Windows the whole line goes to CreateProcessA unchanged (the program reads it itself), with
+// no inherited handles and the caller's environment; `showMinimized` starts the window minimised
+// and not activated, and waiting lasts until the program takes input and then until it has ended.
 StartResult ExecuteAndWait(const std::string& commandLine, const std::string& currentDir,
                            bool showMinimized, bool wait,
                            const std::function<void()>& whileWaiting = {});

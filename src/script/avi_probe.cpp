@@ -1,12 +1,9 @@
 #include "script/avi_probe.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <limits>
+
+#include "base/input_file.h"
 
 namespace morvek {
 
@@ -189,26 +186,14 @@ class MemoryReader : public ByteReader {
 
 class FileReader : public ByteReader {
   public:
-    FileReader(int fd, uint64_t size) : fd_(fd), size_(size) {}
+    explicit FileReader(InputFile& file) : file_(file), size_(file.Size()) {}
     uint64_t Size() const override { return size_; }
     size_t ReadAt(uint64_t offset, char* out, size_t count) override {
-        size_t done = 0;
-        while (done < count) {
-            const ssize_t got =
-                ::pread(fd_, out + done, count - done, static_cast<off_t>(offset + done));
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got <= 0) {
-                break;
-            }
-            done += static_cast<size_t>(got);
-        }
-        return done;
+        return file_.ReadAt(offset, out, count);
     }
 
   private:
-    int fd_;
+    InputFile& file_;
     uint64_t size_;
 };
 
@@ -231,19 +216,14 @@ std::optional<AviHeader> ProbeAviFrameSize(const std::string& path) {
     if (path.empty()) {
         return std::nullopt;
     }
-    // Not blocking: a named pipe or a device under the name must not stall the window.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
+    // Opening does not wait, and only a plain file is read: a named pipe or a device under the
+    // name must not stall the window.
+    InputFile file(path);
+    if (!file.IsRegularFile()) {
         return std::nullopt;
     }
-    std::optional<AviHeader> size;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        FileReader reader(fd, static_cast<uint64_t>(st.st_size));
-        size = ParseAviFrameSize(reader);
-    }
-    ::close(fd);
-    return size;
+    FileReader reader(file);
+    return ParseAviFrameSize(reader);
 }
 
 }  // namespace morvek

@@ -1,10 +1,6 @@
 #include "script/job_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -13,6 +9,7 @@
 
 #include "base/errors.h"
 #include "base/files.h"
+#include "base/input_file.h"
 #include "base/text.h"
 #include "script/crop_fit.h"
 #include "script/source_measure.h"
@@ -33,13 +30,11 @@ constexpr char kEndOfText = '\x1A';
 // CR LF or LF, and a Ctrl+Z byte ends the file.
 class LineReader {
   public:
-    explicit LineReader(const std::string& path) : path_(path) {
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd_ < 0) {
-            throw FileError("Datei kann nicht geöffnet werden:", path, errno);
+    explicit LineReader(const std::string& path) : path_(path), file_(path) {
+        if (!file_.IsOpen()) {
+            throw FileError("Datei kann nicht geöffnet werden:", path, file_.FailureReason());
         }
     }
-    ~LineReader() { ::close(fd_); }
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
 
@@ -81,23 +76,18 @@ class LineReader {
         if (ended_) {
             return false;
         }
-        for (;;) {
-            const ssize_t got = ::read(fd_, buffer_, sizeof buffer_);
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            if (got < 0) {
-                throw FileError("Datei kann nicht gelesen werden:", path_, errno);
-            }
-            pos_ = 0;
-            size_ = static_cast<size_t>(got);
-            ended_ = got == 0;
-            return got > 0;
+        const std::optional<size_t> got = file_.Read(buffer_, sizeof buffer_);
+        if (!got) {
+            throw FileError("Datei kann nicht gelesen werden:", path_, file_.FailureReason());
         }
+        pos_ = 0;
+        size_ = *got;
+        ended_ = *got == 0;
+        return *got > 0;
     }
 
     std::string path_;
-    int fd_ = -1;
+    InputFile file_;
     char buffer_[65536];
     size_t pos_ = 0;
     size_t size_ = 0;

@@ -1,12 +1,11 @@
 #include "script/mpeg_index.h"
 
-#include <dirent.h>
-
 #include <string_view>
 #include <vector>
 
 #include "base/errors.h"
 #include "base/files.h"
+#include "base/folder_listing.h"
 #include "base/text.h"
 #include "base/text_list.h"
 #include "runner/command_line.h"
@@ -34,31 +33,6 @@ std::string Relative(std::string_view windowsRelative, PathStyle style) {
         }
     }
     return result;
-}
-
-char AsciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Whether `name` matches prefix + "*.mpa" as a Windows listing matches it: case-insensitive,
-// the star standing for any text, the empty one included.
-bool MatchesAudioPattern(std::string_view name, std::string_view prefix) {
-    constexpr std::string_view kEnding = ".mpa";
-    return name.size() >= prefix.size() + kEnding.size() &&
-           EqualIgnoringCase(name.substr(0, prefix.size()), prefix) &&
-           EqualIgnoringCase(name.substr(name.size() - kEnding.size()), kEnding);
 }
 
 // The text of the one string argument of a call `name(<literal>)` filling the whole line.
@@ -156,16 +130,11 @@ std::string FindDemuxedAudio(const std::string& base) {
     const std::string folder = ExtractFilePath(base);
     const std::string prefix = ExtractFileName(base);
     std::string result;
-    DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (listing != nullptr) {
-        // Entries of any kind count, in the order the system lists them; the last match wins.
-        while (const dirent* entry = ::readdir(listing)) {
-            const std::string_view name = entry->d_name;
-            if (MatchesAudioPattern(name, prefix) && name.find("mpa") != std::string_view::npos) {
-                result = DemuxedAudioPath(base, std::string(name));
-            }
+    // Entries of any kind count, in the order the system lists them; the last match wins.
+    for (const std::string& name : ListMatching(folder, prefix, ".mpa")) {
+        if (name.find("mpa") != std::string::npos) {
+            result = DemuxedAudioPath(base, name);
         }
-        ::closedir(listing);
     }
     return result.empty() ? std::string(kNotFound) : result;
 }

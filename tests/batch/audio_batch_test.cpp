@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "base/path.h"
 #include "base/text.h"
 #include "batch/audio.h"
 #include "fake_desktop.h"
@@ -143,7 +144,13 @@ TEST_F(AudioBatch, OrdinaryNamesGiveTheArgumentsOfPlainTextReplacement) {
 }
 
 TEST_F(AudioBatch, NameWithBlankOrQuoteStaysOneArgument) {
-    for (const std::string name : {"my talk", "say \"hi\" now", "back\\\" slash"}) {
+    // Windows file names hold no quotes; there the other names are ones its command interpreter
+    // would read.
+    const std::vector<std::string> names =
+        kNativePathStyle == PathStyle::Windows
+            ? std::vector<std::string>{"my talk", "it's & %PATH% ^x"}
+            : std::vector<std::string>{"my talk", "say \"hi\" now", "back\\\" slash"};
+    for (const std::string& name : names) {
         SCOPED_TRACE(name);
         test::WriteAll(log.Path(), "");
         const std::string file = Media(name + ".avi");
@@ -278,7 +285,7 @@ TEST_F(AudioBatch, Button8IsDisabledForTheWholeRun) {
 }
 
 TEST_F(AudioBatch, Button8IsEnabledAgainWhenTheRunFails) {
-    FakeDesktop quoted(tmp.MakeDir("say \"hi\"") + "/");
+    FakeDesktop quoted(tmp / "say \"hi\"/");
     model.Memo5.Lines = {Media("a.avi")};
 
     EXPECT_THROW(ProcessAudio(model, quoted), UnsafeNameError);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "base/path.h"
 #include "batch/split.h"
 #include "fake_desktop.h"
 #include "model/window_model.h"
@@ -38,7 +39,9 @@ class SplitBatch : public ::testing::Test {
 
 TEST_F(SplitBatch, SplitsEachEntryInTheToolFolder) {
     const std::string show = Media("show.avi");
-    const std::string other = Media("my \"other\" show.avi");
+    // Windows file names hold no quotes.
+    const std::string other = Media(
+        kNativePathStyle == PathStyle::Windows ? "my 'other' show.avi" : "my \"other\" show.avi");
     model.Memo4.Lines = {show, other};
     model.Edit11.Text = "700";
 
@@ -131,7 +134,7 @@ TEST_F(SplitBatch, Button10IsDisabledForTheRunAndEnabledAfter) {
 }
 
 TEST_F(SplitBatch, Button10IsEnabledAgainWhenTheRunFails) {
-    model.SplitToolFolder = tmp.MakeDir("say \"hi\"") + "/";
+    model.SplitToolFolder = tmp / "say \"hi\"/";
     model.Memo4.Lines = {Media("a.avi")};
 
     EXPECT_THROW(Button10Click(model, desktop), UnsafeNameError);

@@ -7,6 +7,7 @@
 #include "config/profile_file.h"
 #include "fake_desktop.h"
 #include "temp_dir.h"
+#include "test_platform.h"
 #include "utf16_bytes.h"
 
 namespace morvek {
@@ -171,7 +172,7 @@ TEST_F(SaveIniTest, AFileAsEditorsSaveItIsReadWholeAndKeepsItsEncoding) {
         SCOPED_TRACE(file.label);
         WindowModel model = Loaded(file.before);
         EXPECT_EQ(model.VDubPath.Text, "/vdub/");
-        EXPECT_EQ(model.SourceFolder, "/films/\xC3\xA9t\xC3\xA9/");
+        EXPECT_EQ(model.SourceFolder, test::NativeText("/films/\xC3\xA9t\xC3\xA9/"));
         EXPECT_EQ(model.SplitToolFolder, "/split/");
         EXPECT_EQ(model.Edit9.Text, "60");
         model.SourceFolder = "/films/hiver/";

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "base/path.h"
 #include "base/text_list.h"
 #include "batch/audio.h"
 #include "batch/split.h"
@@ -25,6 +26,7 @@ namespace {
 
 using test::Exists;
 using test::FakeDesktop;
+using test::Native;
 using test::ReadAll;
 using test::TempDir;
 using test::ToolLog;
@@ -38,23 +40,42 @@ struct Name {
     bool refusedInScriptString;  // no AviSynth literal holds it unchanged
 };
 
+// Every system takes the first names as file names. Quotes, backslashes, line breaks and bytes of
+// no encoding are no part of a Windows file name, so they are tried where a name can hold them;
+// Windows names are tried with what its command interpreter would read (carets, variables) and
+// with letters of the user's code page.
 const std::vector<Name>& Names() {
-    static const std::vector<Name> names = {
-        {"blanks", "my film  2", false, false, false},
-        {"quote", "say \"hi\" now", false, true, false},
-        {"triple quote", "tri\"\"\"ple", false, true, true},
-        {"apostrophe", "it's", false, false, false},
-        {"leading dash", "-x -n", false, false, false},
-        {"backslashes", "a\\b\\\\c", false, false, false},
-        {"backslash at the end", "end\\", false, false, false},
-        {"backslashes before a quote", "q\\\"q\\\\\"", false, true, false},
-        {"placeholders", "%in %out", false, false, false},
-        {"dollar", "$HOME $(id)", false, false, false},
-        {"shell operators", "a;b&c|d>e", false, false, false},
-        {"line break", "new\nline", true, false, true},
-        {"not UTF-8", "\xff\xfe\x80name\xc3", false, false, false},
-        {"long", std::string(200, 'L'), false, false, false},
-    };
+    static const std::vector<Name> names = [] {
+        std::vector<Name> all = {
+            {"blanks", "my film  2", false, false, false},
+            {"apostrophe", "it's", false, false, false},
+            {"leading dash", "-x -n", false, false, false},
+            {"placeholders", "%in %out", false, false, false},
+            {"dollar", "$HOME $(id)", false, false, false},
+        };
+        const std::vector<Name> platform =
+            kNativePathStyle == PathStyle::Windows
+                ? std::vector<Name>{
+                      {"interpreter operators", "a;b&c^d %PATH% !x!", false, false, false},
+                      {"code page letters", "caf\xe9 \xc4rger", false, false, false},
+                      // A longer folder with the program below it would pass the length that
+                      // the A functions take.
+                      {"long", std::string(150, 'L'), false, false, false},
+                  }
+                : std::vector<Name>{
+                      {"quote", "say \"hi\" now", false, true, false},
+                      {"triple quote", "tri\"\"\"ple", false, true, true},
+                      {"backslashes", "a\\b\\\\c", false, false, false},
+                      {"backslash at the end", "end\\", false, false, false},
+                      {"backslashes before a quote", "q\\\"q\\\\\"", false, true, false},
+                      {"shell operators", "a;b&c|d>e", false, false, false},
+                      {"line break", "new\nline", true, false, true},
+                      {"not UTF-8", "\xff\xfe\x80name\xc3", false, false, false},
+                      {"long", std::string(200, 'L'), false, false, false},
+                  };
+        all.insert(all.end(), platform.begin(), platform.end());
+        return all;
+    }();
     return names;
 }
 
@@ -90,8 +111,8 @@ std::optional<std::string> CalledWith(const std::string& line, const std::string
 // Each row gets fresh folders, a program folder with the stand-ins, and a log of their calls.
 struct Scene {
     explicit Scene(const std::string& programFolderName = "prog")
-        : prog(tmp.MakeDir(programFolderName) + "/") {
-        test::InstallTool("fake_dgindex", prog + "DGIndex/DGIndex.exe");
+        : prog(tmp.MakeDir(programFolderName) + kPathSeparator) {
+        test::InstallTool("fake_dgindex", prog + Native("DGIndex/DGIndex.exe"));
         test::InstallTool("fake_avs2wav", prog + "avs2wav.exe");
         test::InstallTool("fake_besweet", prog + "BeSweet.exe");
         test::InstallTool("fake_avisplit", prog + "avisplit.exe");
@@ -134,7 +155,7 @@ TEST(HostileNames, SourcesAndTheProgramFolderReachTheScriptAsExactStrings) {
                 SaveAVS(scene.model, scene.desktop);
                 const Args script = SplitLines(ReadAll(scene.tmp / "out.avs"));
                 EXPECT_EQ(CalledWith(script.at(1), "LoadPlugin"),
-                          scene.prog + "Plugins/AutoCrop.dll");
+                          scene.prog + Native("Plugins/AutoCrop.dll"));
             }
         }
     }
@@ -159,12 +180,13 @@ TEST(HostileNames, MpegStreamsReachTheIndexerAsOneArgumentAndTheLoaderScriptExac
             TakeSources(scene.model, scene.desktop, {stream});
             const auto calls = scene.log.Calls();
             ASSERT_EQ(calls.size(), 1u);
-            EXPECT_EQ(calls[0].Args.at(0), scene.prog + "/DGIndex/DGIndex.exe");
+            EXPECT_EQ(calls[0].Args.at(0), scene.prog + Native("/DGIndex/DGIndex.exe"));
             EXPECT_EQ(calls[0].Args.at(6), "-IF=[" + stream + "]");
             EXPECT_EQ(calls[0].Args.at(10), "-OF=[" + base + "]");
             EXPECT_EQ(calls[0].CurrentDir, WithoutSlash(scene.prog));
             const Args script = SplitLines(ReadAll(base + ".AVS"));
-            EXPECT_EQ(CalledWith(script.at(0), "LoadPlugin"), scene.prog + "Plugins/DGDecode.dll");
+            EXPECT_EQ(CalledWith(script.at(0), "LoadPlugin"),
+                      scene.prog + Native("Plugins/DGDecode.dll"));
             EXPECT_EQ(CalledWith(script.at(2), "mpeg2source"), base + ".D2V");
             EXPECT_EQ(scene.model.Memo1.Lines.Lines(), Args{base + ".AVS"});
         }
@@ -176,7 +198,7 @@ TEST(HostileNames, AudioEntriesReachTheExtractorAndTheEncoderAsOneArgumentEach) 
         for (const bool inProgramFolder : {false, true}) {
             SCOPED_TRACE(std::string(name.label) + (inProgramFolder ? " (program folder)" : ""));
             Scene scene(inProgramFolder ? name.text : "prog");
-            scene.model.VDubPath.Text = scene.tmp.MakeDir("vdub") + "/";
+            scene.model.VDubPath.Text = scene.tmp.MakeDir("vdub") + kPathSeparator;
             scene.model.CheckBox4.Checked = true;
             scene.model.CheckBox5.Checked = true;
             scene.model.BS_Profiles.Lines = {"MP3=-core( -input %in -output %out.mp3 )"};

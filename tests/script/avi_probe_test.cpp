@@ -1,5 +1,3 @@
-#include <sys/stat.h>
-
 #include <cstring>
 #include <map>
 #include <optional>
@@ -10,6 +8,7 @@
 
 #include "script/avi_probe.h"
 #include "temp_dir.h"
+#include "test_platform.h"
 
 namespace morvek {
 namespace {
@@ -81,10 +80,9 @@ TEST(ProbeAviFrameSize, TellsTheFirstVideoStreamsFormatAndWhetherItIsPlainRgb) {
 
 TEST(ProbeAviFrameSize, GivesNoAnswerForNamesThatAreNoRegularFile) {
     TempDir dir;
-    const std::string fifo = dir / "pipe.avi";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    // A named pipe without a writer would block a plain open.
-    EXPECT_EQ(ProbeAviFrameSize(fifo), std::nullopt);
+    // A named pipe without a writer would block a plain open or read.
+    const test::WriterlessPipe pipe(dir.Path());
+    EXPECT_EQ(ProbeAviFrameSize(pipe.Path()), std::nullopt);
     EXPECT_EQ(ProbeAviFrameSize(""), std::nullopt);
     EXPECT_EQ(ProbeAviFrameSize(dir.Path()), std::nullopt);
     EXPECT_EQ(ProbeAviFrameSize(dir / "missing.avi"), std::nullopt);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "base/path.h"
 #include "base/text.h"
 #include "base/text_list.h"
 #include "fake_desktop.h"
@@ -36,7 +37,7 @@ std::unique_ptr<TempDir> NeutralTempDir() {
 
 class SaveAVSTest : public testing::Test {
   protected:
-    SaveAVSTest() : owner_(NeutralTempDir()), dir(*owner_), desktop(dir.Path() + "prog/") {
+    SaveAVSTest() : owner_(NeutralTempDir()), dir(*owner_), desktop(dir / "prog/") {
         model.Edit2.Text = dir / "out.avs";
     }
 
@@ -48,7 +49,7 @@ class SaveAVSTest : public testing::Test {
         }
     }
     std::string Plugin(const std::string& dll) {
-        return "LoadPlugin(\"" + dir.Path() + "prog/Plugins/" + dll + "\")";
+        return "LoadPlugin(\"" + dir / "prog/Plugins/" + dll + "\")";
     }
     Lines Written() { return SplitLines(ReadAll(model.Edit2.Text)); }
 
@@ -126,13 +127,12 @@ TEST_F(SaveAVSTest, SourceLineJoinsTheSourcesOnlyWhenTheFirstLooksLikeAviOrAvs) 
     const std::string lowerAvs = Source("film.avs");
     const std::string a = Source("a.avi");
     const std::string b = Source("b.avi");
-    const std::string quoted = Source("say \"cut\".avi");
     struct Case {
         const char* name;
         Lines sources;
         std::string expected;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"mpeg source", {mpg, a}, ""},
         {"mpeg in a folder named AVIS",
          {mpgInAvisFolder},
@@ -141,8 +141,13 @@ TEST_F(SaveAVSTest, SourceLineJoinsTheSourcesOnlyWhenTheFirstLooksLikeAviOrAvs) 
         {"empty line between sources",
          {a, "", b},
          "AVISource(\"" + a + "\")+AVISource(\"" + b + "\")"},
-        {"name holding a quote", {quoted}, "AVISource(\"\"\"" + quoted + "\"\"\")"},
     };
+    // Windows file names hold no quotes.
+    if (kNativePathStyle != PathStyle::Windows) {
+        const std::string quoted = Source("say \"cut\".avi");
+        cases.push_back(
+            {"name holding a quote", {quoted}, "AVISource(\"\"\"" + quoted + "\"\"\")"});
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         model.Memo1.Lines = TextList();

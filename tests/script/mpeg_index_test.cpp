@@ -1,7 +1,6 @@
 #include "script/mpeg_index.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -12,10 +11,12 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "base/path.h"
 #include "base/text.h"
 #include "fake_desktop.h"
 #include "runner/command_line.h"
 #include "temp_dir.h"
+#include "test_platform.h"
 #include "tool_calls.h"
 
 namespace morvek {
@@ -24,6 +25,7 @@ namespace {
 using test::Exists;
 using test::FakeDesktop;
 using test::InstallTool;
+using test::Native;
 using test::ReadAll;
 using test::TempDir;
 using test::ToolLog;
@@ -86,11 +88,11 @@ TEST(LoaderScript, OpensTheProjectAndDubsTheDelayedAudio) {
               "AudioDub(V,A)\r\n"
               "DelayAudio(-0.066)\r\n"
               "ConvertToYUY2()\r\n");
-    EXPECT_EQ(LoaderScript("/opt/m/", "/v/film", "Not_Found"),
-              "LoadPlugin(\"/opt/m/Plugins/DGDecode.dll\")\r\n"
-              "LoadPlugin(\"/opt/m/Plugins/mpasource.dll\")\r\n"
-              "mpeg2source(\"/v/film.D2V\")\r\n"
-              "ConvertToYUY2()\r\n");
+    EXPECT_EQ(LoaderScript(Native("/opt/m/"), Native("/v/film"), "Not_Found"),
+              Native("LoadPlugin(\"/opt/m/Plugins/DGDecode.dll\")\r\n"
+                     "LoadPlugin(\"/opt/m/Plugins/mpasource.dll\")\r\n"
+                     "mpeg2source(\"/v/film.D2V\")\r\n") +
+                  "ConvertToYUY2()\r\n");
     EXPECT_NE(LoaderScript("/opt/m/", "/v/film", "/v/film T01.mpa").find("DelayAudio(0.000)\r\n"),
               std::string::npos);
     EXPECT_NE(LoaderScript("/opt/m/", "/v/say \"hi\"", "Not_Found")
@@ -125,9 +127,12 @@ TEST(LoaderScriptProject, KnowsOnlyAScriptExactlyAsItWasWritten) {
         {"a line changed", ReplaceAll(withAudio, "DelayAudio(-0.066)", "DelayAudio(0.5)"),
          std::nullopt},
         {"line feeds only", ReplaceAll(plain, "\r\n", "\n"), std::nullopt},
-        {"other plugin folder", ReplaceAll(plain, "/opt/m/Plugins/mpa", "/opt/x/Plugins/mpa"),
+        {"other plugin folder",
+         ReplaceAll(plain, "/opt/m/" + Native("Plugins/mpa"), "/opt/x/" + Native("Plugins/mpa")),
          std::nullopt},
-        {"written for Windows", LoaderScript("C:\\M\\", "C:\\v\\film", "Not_Found", kWin),
+        {"written for the other system",
+         LoaderScript("C:\\M\\", "C:\\v\\film", "Not_Found",
+                      kNativePathStyle == PathStyle::Windows ? PathStyle::Posix : kWin),
          std::nullopt},
         {"project of another kind", ReplaceAll(plain, ".D2V", ".d2v"), std::nullopt},
         {"delay that is no number", ReplaceAll(withAudio, "-66ms", "x ms"), std::nullopt},
@@ -192,44 +197,34 @@ TEST(FindDemuxedAudio, TheLastMatchTheListingYieldsWins) {
     EXPECT_EQ(FindDemuxedAudio(tmp / "film"), tmp / listed.back());
 }
 
-// Sets an environment variable for as long as it lives.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() { ::unsetenv(name_); }
-
-  private:
-    const char* name_;
-};
-
 class GenerateAVSTest : public ::testing::Test {
   protected:
     TempDir tmp;
     ToolLog log{tmp / "calls.log"};
-    std::string programFolder = tmp.MakeDir("Morvek Program") + "/";
-    std::string videoFolder = tmp.MakeDir("My Video") + "/";
+    std::string programFolder = tmp.MakeDir("Morvek Program") + kPathSeparator;
+    std::string videoFolder = tmp.MakeDir("My Video") + kPathSeparator;
     std::string scriptPath = videoFolder + "film.AVS";
     std::string base = videoFolder + "film";
     FakeDesktop desktop{programFolder};
 
-    void InstallIndexer() { InstallTool("fake_dgindex", programFolder + "DGIndex/DGIndex.exe"); }
+    void InstallIndexer() {
+        InstallTool("fake_dgindex", programFolder + Native("DGIndex/DGIndex.exe"));
+    }
 };
 
 TEST_F(GenerateAVSTest, IndexesInTheProgramFolderAndWritesTheLoaderScript) {
     InstallIndexer();
-    ScopedEnv audio("MORVEK_DGINDEX_AUDIO", " T01 DELAY -66ms.mpa");
+    test::ScopedEnv audio("MORVEK_DGINDEX_AUDIO", " T01 DELAY -66ms.mpa");
     const std::string inputs = videoFolder + "film.mpg," + videoFolder + "film 2.mpg";
 
     GenerateAVS(inputs, scriptPath, desktop);
 
     const auto calls = log.Calls();
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].Args,
-              (std::vector<std::string>{programFolder + "/DGIndex/DGIndex.exe", "-IA=1", "-FO=0",
-                                        "-YR=2", "-TN=1", "-OM=1", "-IF=[" + inputs + "]", "-DSD=0",
-                                        "-DRC=0", "-DSA=0", "-OF=[" + base + "]", "-exit"}));
+    EXPECT_EQ(calls[0].Args, (std::vector<std::string>{
+                                 programFolder + Native("/DGIndex/DGIndex.exe"), "-IA=1", "-FO=0",
+                                 "-YR=2", "-TN=1", "-OM=1", "-IF=[" + inputs + "]", "-DSD=0",
+                                 "-DRC=0", "-DSA=0", "-OF=[" + base + "]", "-exit"}));
     EXPECT_EQ(calls[0].CurrentDir, std::filesystem::canonical(programFolder).string());
     ASSERT_EQ(desktop.Runs.size(), 1u);
     EXPECT_EQ(desktop.Runs[0].CurrentDir, programFolder);
@@ -237,10 +232,11 @@ TEST_F(GenerateAVSTest, IndexesInTheProgramFolderAndWritesTheLoaderScript) {
     EXPECT_TRUE(desktop.Runs[0].Wait);
 
     EXPECT_EQ(ReadAll(scriptPath),
-              "LoadPlugin(\"" + programFolder + "Plugins/DGDecode.dll\")\r\n" + "LoadPlugin(\"" +
-                  programFolder + "Plugins/mpasource.dll\")\r\n" + "V=mpeg2source(\"" + base +
-                  ".D2V\")\r\n" + "A = MPASource(\"" + base + " T01 DELAY -66ms.mpa\")\r\n" +
-                  "AudioDub(V,A)\r\n" + "DelayAudio(-0.066)\r\n" + "ConvertToYUY2()\r\n");
+              "LoadPlugin(\"" + programFolder + Native("Plugins/DGDecode.dll") + "\")\r\n" +
+                  "LoadPlugin(\"" + programFolder + Native("Plugins/mpasource.dll") + "\")\r\n" +
+                  "V=mpeg2source(\"" + base + ".D2V\")\r\n" + "A = MPASource(\"" + base +
+                  " T01 DELAY -66ms.mpa\")\r\n" + "AudioDub(V,A)\r\n" + "DelayAudio(-0.066)\r\n" +
+                  "ConvertToYUY2()\r\n");
 }
 
 TEST_F(GenerateAVSTest, WithoutDemuxedAudioOpensTheProjectAlone) {
@@ -262,7 +258,7 @@ TEST_F(GenerateAVSTest, AnIndexerThatCannotStartLeavesTheScriptAlone) {
 
 TEST_F(GenerateAVSTest, ADelayThatIsNoNumberLeavesNoHalfWrittenScript) {
     InstallIndexer();
-    ScopedEnv audio("MORVEK_DGINDEX_AUDIO", " T01 DELAY 12 ms.mpa");
+    test::ScopedEnv audio("MORVEK_DGINDEX_AUDIO", " T01 DELAY 12 ms.mpa");
     EXPECT_THROW(GenerateAVS(videoFolder + "film.mpg", scriptPath, desktop), ConversionError);
     EXPECT_FALSE(Exists(scriptPath));
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
 #include "base/errors.h"
+#include "base/path.h"
 
 #include <string>
 #include <vector>
@@ -11,6 +11,7 @@
 #include "fake_desktop.h"
 #include "runner/command_line.h"
 #include "temp_dir.h"
+#include "test_platform.h"
 #include "tool_calls.h"
 
 namespace morvek {
@@ -18,18 +19,17 @@ namespace {
 
 using test::Exists;
 using test::FakeDesktop;
+using test::Native;
 using test::ReadAll;
 using test::TempDir;
 using test::ToolLog;
 using Lines = std::vector<std::string>;
 
 // Names the audio files the stand-in indexer writes, for as long as it lives.
-class IndexerAudio {
+class IndexerAudio : public test::ScopedEnv {
   public:
-    explicit IndexerAudio(const std::string& suffixes) {
-        ::setenv("MORVEK_DGINDEX_AUDIO", suffixes.c_str(), 1);
-    }
-    ~IndexerAudio() { ::unsetenv("MORVEK_DGINDEX_AUDIO"); }
+    explicit IndexerAudio(const std::string& suffixes)
+        : ScopedEnv("MORVEK_DGINDEX_AUDIO", suffixes) {}
 };
 
 TEST(TakeSources, SendsOnlyMpgVobMpvAndM2vStreamsToTheIndexer) {
@@ -57,23 +57,23 @@ struct PlainCase {
 
 TEST(TakeSources, PlainSourcesGoOntoTheListAndNameTheScript) {
     const std::vector<PlainCase> cases = {
-        {"AVI first, MPEG later", {"/v/one.avi", "/v/two.mpg"}, false},
-        {"script in lower case", {"/v/one.avs", "/v/two.avi"}, true},
-        {"MPEG with a long extension", {"/v/one.mpeg"}, false},
+        {"AVI first, MPEG later", {Native("/v/one.avi"), Native("/v/two.mpg")}, false},
+        {"script in lower case", {Native("/v/one.avs"), Native("/v/two.avi")}, true},
+        {"MPEG with a long extension", {Native("/v/one.mpeg")}, false},
     };
     for (const auto& c : cases) {
         WindowModel model;
-        model.Memo1.Lines.Add("/v/earlier.avi");
+        model.Memo1.Lines.Add(Native("/v/earlier.avi"));
         model.CheckBox7.Enabled = !c.addToScriptEnabled;
         FakeDesktop desktop;
 
         TakeSources(model, desktop, c.files);
 
-        Lines expected = {"/v/earlier.avi"};
+        Lines expected = {Native("/v/earlier.avi")};
         expected.insert(expected.end(), c.files.begin(), c.files.end());
         EXPECT_EQ(model.Memo1.Lines.Lines(), expected) << c.label;
-        EXPECT_EQ(model.Edit2.Text, "/v/one.AVS") << c.label;
-        EXPECT_EQ(model.SourceFolder, "/v/") << c.label;
+        EXPECT_EQ(model.Edit2.Text, Native("/v/one.AVS")) << c.label;
+        EXPECT_EQ(model.SourceFolder, Native("/v/")) << c.label;
         EXPECT_EQ(model.CheckBox7.Enabled, c.addToScriptEnabled) << c.label;
         EXPECT_TRUE(desktop.Runs.empty()) << c.label;
     }
@@ -82,8 +82,8 @@ TEST(TakeSources, PlainSourcesGoOntoTheListAndNameTheScript) {
 TEST(AVIBrowser, ShowsTheSourceDialogAndAccumulatesSelections) {
     WindowModel model;
     FakeDesktop desktop;
-    desktop.ChooseFiles({"/v/a.avi", "/v/b.avi"});
-    desktop.ChooseFiles({"/w/c.AVI"});
+    desktop.ChooseFiles({Native("/v/a.avi"), Native("/v/b.avi")});
+    desktop.ChooseFiles({Native("/w/c.AVI")});
 
     AVIBrowser(model, desktop);
     AVIBrowser(model, desktop);
@@ -91,9 +91,10 @@ TEST(AVIBrowser, ShowsTheSourceDialogAndAccumulatesSelections) {
     ASSERT_EQ(desktop.Dialogs.size(), 2u);
     EXPECT_EQ(desktop.Dialogs[0].Filter, model.OpenDialog1.Filter);
     EXPECT_TRUE(desktop.Dialogs[0].MultiSelect);
-    EXPECT_EQ(model.Memo1.Lines.Lines(), (Lines{"/v/a.avi", "/v/b.avi", "/w/c.AVI"}));
-    EXPECT_EQ(model.Edit2.Text, "/w/c.AVS");
-    EXPECT_EQ(model.SourceFolder, "/w/");
+    EXPECT_EQ(model.Memo1.Lines.Lines(),
+              (Lines{Native("/v/a.avi"), Native("/v/b.avi"), Native("/w/c.AVI")}));
+    EXPECT_EQ(model.Edit2.Text, Native("/w/c.AVS"));
+    EXPECT_EQ(model.SourceFolder, Native("/w/"));
 }
 
 TEST(TakeSources, RefusesANameWithALineBreakBeforeChangingAnything) {
@@ -133,9 +134,9 @@ TEST(AVIBrowser, CancelChangesNothing) {
 TEST(AVIBrowser, IndexesMpegStreamsWithEarlierEntriesAndListsOnlyTheLoaderScript) {
     TempDir tmp;
     ToolLog log(tmp / "calls.log");
-    const std::string programFolder = tmp.MakeDir("Morvek Program") + "/";
-    test::InstallTool("fake_dgindex", programFolder + "DGIndex/DGIndex.exe");
-    const std::string video = tmp.MakeDir("My Video") + "/";
+    const std::string programFolder = tmp / "Morvek Program/";
+    test::InstallTool("fake_dgindex", tmp / "Morvek Program/DGIndex/DGIndex.exe");
+    const std::string video = tmp.MakeDir("My Video") + kPathSeparator;
     IndexerAudio audio(" T01 DELAY 0ms.mpa");
 
     WindowModel model;

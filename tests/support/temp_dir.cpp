@@ -1,23 +1,18 @@
 #include "temp_dir.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
+#include "base/path.h"
+#include "test_platform.h"
+
 namespace morvek::test {
 
 namespace fs = std::filesystem;
 
-TempDir::TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "morvek-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("cannot create a temporary folder");
-    }
-    path_ = pattern + "/";
-}
+TempDir::TempDir() : path_(MakeTemporaryFolder() + kPathSeparator) {}
 
 TempDir::~TempDir() {
     std::error_code ignored;
@@ -29,15 +24,25 @@ TempDir::~TempDir() {
     fs::remove_all(path_, ignored);
 }
 
+std::string Native(std::string_view path) {
+    std::string native(path);
+    for (char& c : native) {
+        if (c == '/') {
+            c = kPathSeparator;
+        }
+    }
+    return native;
+}
+
 std::string TempDir::Write(std::string_view name, std::string_view content) const {
-    const std::string full = path_ + std::string(name);
+    const std::string full = *this / name;
     fs::create_directories(fs::path(full).parent_path());
     WriteAll(full, content);
     return full;
 }
 
 std::string TempDir::MakeDir(std::string_view name) const {
-    const std::string full = path_ + std::string(name);
+    const std::string full = *this / name;
     fs::create_directories(full);
     return full;
 }

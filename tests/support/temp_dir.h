@@ -5,6 +5,9 @@
 
 namespace morvek::test {
 
+// A path written with "/" between its folders, in the native form: "\\" in place of "/" on Windows.
+std::string Native(std::string_view path);
+
 // A fresh folder under the system's temporary folder, removed with everything in it at the end.
 class TempDir {
   public:
@@ -15,7 +18,8 @@ class TempDir {
 
     // The folder with its trailing separator.
     const std::string& Path() const { return path_; }
-    std::string operator/(std::string_view name) const { return path_ + std::string(name); }
+    // Names below the folder are written with "/" and given back in the native form.
+    std::string operator/(std::string_view name) const { return path_ + Native(name); }
 
     // Writes a file below the folder (creating its folders) and gives its full path.
     std::string Write(std::string_view name, std::string_view content) const;

@@ -1,11 +1,11 @@
 #include "tool_calls.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "test_platform.h"
 
 namespace morvek::test {
 
@@ -46,9 +46,10 @@ std::vector<ToolCall> ReadToolCalls(const std::string& logPath) {
             !ReadText(data, pos, "cwd", call.CurrentDir)) {
             throw std::runtime_error("broken tool log");
         }
+        call.CurrentDir = NativeText(call.CurrentDir);
         std::string argument;
         while (ReadText(data, pos, "arg", argument)) {
-            call.Args.push_back(argument);
+            call.Args.push_back(NativeText(argument));
         }
         if (data.compare(pos, 4, "end\n") != 0) {
             throw std::runtime_error("broken tool log");
@@ -62,15 +63,15 @@ std::vector<ToolCall> ReadToolCalls(const std::string& logPath) {
 void InstallTool(const std::string& tool, const std::string& destination) {
     namespace fs = std::filesystem;
     fs::create_directories(fs::path(destination).parent_path());
-    fs::create_symlink(std::string(MORVEK_TEST_TOOLS_DIR) + tool, destination);
+    PlaceProgram(std::string(MORVEK_TEST_TOOLS_DIR) + tool + MORVEK_EXE_SUFFIX, destination);
 }
 
 ToolLog::ToolLog(std::string path) : path_(std::move(path)) {
-    ::setenv("MORVEK_TOOL_LOG", path_.c_str(), 1);
+    SetEnvironment("MORVEK_TOOL_LOG", path_);
 }
 
 ToolLog::~ToolLog() {
-    ::unsetenv("MORVEK_TOOL_LOG");
+    UnsetEnvironment("MORVEK_TOOL_LOG");
 }
 
 }  // namespace morvek::test

@@ -1,0 +1,87 @@
+#include <windows.h>
+// windows.h names its own DeleteFile after the A or W function.
+#undef DeleteFile
+
+#include <vector>
+
+#include "base/errors.h"
+#include "base/files.h"
+#include "base/handle_win32.h"
+#include "base/path.h"
+#include "base/windows_error.h"
+
+namespace morvek {
+
+namespace {
+
+const char* const kCannotOpen = "Datei kann nicht geöffnet werden:";
+
+}  // namespace
+
+// The rule of the Windows file functions this program was written against: a file counts when
+// its time of last change, read as local time, is a date from 1980 to 2107 (the range of a DOS
+// date); a folder never counts.
+bool FileExists(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (path.empty() || !::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return false;
+    }
+    FILETIME local{};
+    SYSTEMTIME date{};
+    return ::FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) &&
+           ::FileTimeToSystemTime(&local, &date) && date.wYear >= 1980 && date.wYear <= 2107;
+}
+
+bool DirectoryExists(const std::string& path) {
+    const DWORD attributes =
+        path.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::string ReadFileBytes(const std::string& path) {
+    Handle file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file.valid()) {
+        throw FileError(kCannotOpen, path, LastWindowsErrorText());
+    }
+    std::string content;
+    LARGE_INTEGER size{};
+    if (::GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) {
+        content.reserve(static_cast<size_t>(size.QuadPart));
+    }
+    std::vector<char> buffer(65536);
+    for (;;) {
+        DWORD got = 0;
+        if (!::ReadFile(file.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &got,
+                        nullptr)) {
+            throw FileError(kCannotOpen, path, LastWindowsErrorText());
+        }
+        if (got == 0) {
+            break;
+        }
+        content.append(buffer.data(), got);
+    }
+    return content;
+}
+
+bool DeleteFile(const std::string& path) {
+    return !path.empty() && ::DeleteFileA(path.c_str());
+}
+
+std::string ExecutableFolder() {
+    std::vector<char> buffer(MAX_PATH);
+    for (;;) {
+        const DWORD length =
+            ::GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0) {
+            return ".\\";
+        }
+        if (length < buffer.size()) {
+            return ExtractFilePath(std::string(buffer.data(), length));
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+}  // namespace morvek
