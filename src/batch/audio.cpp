@@ -77,7 +77,8 @@ void ProcessAudio(WindowModel& model, Desktop& desktop) {
     BatchRun run(model.Button8, desktop);
     const std::string folder = desktop.ProgramFolder();
     const size_t total = entries.Count();
-    for (size_t i = 0; i < total; ++i) {
+    // An entry is finished once begun; the user may stop the batch between entries.
+    for (size_t i = 0; i < total && !(i > 0 && desktop.StopRequested()); ++i) {
         const std::string file = entries[i];
         const std::string wav = ChangeFileExt(file, ".WAV");
         const bool isWav = AnsiUpperCase(ExtractFileExt(file)) == ".WAV";

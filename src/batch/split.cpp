@@ -6,8 +6,6 @@
 
 namespace morvek {
 
-namespace {}  // namespace
-
 void Button5Click(WindowModel& model, Desktop& desktop) {
     if (const auto files = desktop.ShowOpenDialog(model.OpenDialog1)) {
         AddSplitFiles(model, *files);
@@ -30,7 +28,7 @@ void Button10Click(WindowModel& model, Desktop& desktop) {
     BatchRun run(model.Button10, desktop);
     const std::string& folder = model.SplitToolFolder;
     const size_t total = entries.Count();
-    for (size_t i = 0; i < total; ++i) {
+    for (size_t i = 0; i < total && !(i > 0 && desktop.StopRequested()); ++i) {
         const std::string file = entries[i];
         // The size text is the user's own and goes on as it stands.
         const std::string line = QuoteProgram(folder + "avisplit.exe") + " " + QuoteArgument(file) +

@@ -21,6 +21,9 @@ void FakeDesktop::ShowMessage(const std::string& caption, const std::string& tex
 StartResult FakeDesktop::ExecuteAndWait(const std::string& commandLine,
                                         const std::string& currentDir, bool showMinimized,
                                         bool wait) {
+    if (WhileRunning) {
+        WhileRunning();
+    }
     StartResult result = RunPrograms
                              ? morvek::ExecuteAndWait(commandLine, currentDir, showMinimized, wait)
                              : StartResult::Failed("not started by the test");

@@ -16,8 +16,8 @@
 #include <set>
 
 #include "tool_calls.h"
-#include "ui/qt_desktop.h"
-#include "ui/window_look.h"
+#include "ui/qt/qt_desktop.h"
+#include "ui/qt/window_look.h"
 #include "window_fixture.h"
 
 // Readable QStrings in failure messages.

@@ -1,7 +1,10 @@
 #include "window_fixture.h"
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 
 namespace morvek::test {
 
@@ -20,6 +23,7 @@ void WindowTest::WriteIni(const std::string& extra) {
 
 TForm1& WindowTest::Open() {
     form = std::make_unique<TForm1>(desktop);
+    form->Create();
     return *form;
 }
 
@@ -27,6 +31,16 @@ void WindowTest::Click(const char* name) const {
     auto* button = qobject_cast<QAbstractButton*>(form->Control(QString::fromLatin1(name)));
     ASSERT_NE(button, nullptr) << name;
     button->click();
+}
+
+void WindowTest::Answer(bool yes) {
+    QTimer::singleShot(0, [this, yes] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr) << "no question shown";
+        EXPECT_EQ(box->parentWidget(), form.get());
+        Questions.push_back(box->text().toStdString());
+        box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+    });
 }
 
 std::string WindowTest::ListText(const char* name) const {
