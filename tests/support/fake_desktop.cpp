@@ -24,9 +24,9 @@ StartResult FakeDesktop::ExecuteAndWait(const std::string& commandLine,
     if (WhileRunning) {
         WhileRunning();
     }
-    StartResult result = RunPrograms
-                             ? morvek::ExecuteAndWait(commandLine, currentDir, showMinimized, wait)
-                             : StartResult::Failed("not started by the test");
+    StartResult result =
+        RunPrograms ? morvek::ExecuteAndWait(commandLine, currentDir, showMinimized, wait, Waiting)
+                    : StartResult::Failed("not started by the test");
     Runs.push_back({commandLine, currentDir, showMinimized, wait, result.Started});
     return result;
 }

@@ -43,6 +43,8 @@ class FakeDesktop : public Desktop {
     bool RunPrograms = true;
     // Called as each program is about to start: what the user does while it runs.
     std::function<void()> WhileRunning;
+    // Called again and again while a program runs, as a window's wait loop is.
+    std::function<void()> Waiting;
     // What StopRequested answers; the user's "stop after the file in progress".
     bool Stop = false;
 

@@ -62,10 +62,13 @@ void QtDesktop::Terminate() {
 
 StartResult QtDesktop::ExecuteAndWait(const std::string& commandLine, const std::string& currentDir,
                                       bool showMinimized, bool wait) {
-    // Every event is handled while the program runs: the window repaints, a close request is
-    // answered, and the busy window discards the user's input rather than keeping it for later.
-    return morvek::ExecuteAndWait(commandLine, currentDir, showMinimized, wait,
-                                  [] { QCoreApplication::processEvents(); });
+    return morvek::ExecuteAndWait(commandLine, currentDir, showMinimized, wait, WhileProgramRuns);
+}
+
+void WhileProgramRuns() {
+    // Every event is handled: the window repaints, a close request is answered, and the busy
+    // window discards the user's input rather than keeping it for later.
+    QCoreApplication::processEvents();
 }
 
 std::string QtDesktop::ProgramFolder() {

@@ -18,6 +18,9 @@ QStringList QtNameFilters(const std::string& filter);
 // the Windows dialog they were written for does.
 void ConfigureFileDialog(QFileDialog& fileDialog, const OpenDialog& dialog);
 
+// What the program does every few dozen milliseconds while it waits for an outside program.
+void WhileProgramRuns();
+
 // The Desktop of the running program: Qt's dialogs and message boxes, the real process runner
 // (events are handled while it waits; the window, busy meanwhile, discards the user's input),
 // and the executable's folder.

@@ -6,10 +6,14 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "ui/qt/qt_desktop.h"
+
 namespace morvek::test {
 
 WindowTest::WindowTest() {
     WriteIni();
+    // Programs run through the window's own wait loop.
+    desktop.Waiting = WhileProgramRuns;
 }
 
 void WindowTest::WriteIni(const std::string& extra) {
@@ -34,13 +38,21 @@ void WindowTest::Click(const char* name) const {
 }
 
 void WindowTest::Answer(bool yes) {
-    QTimer::singleShot(0, [this, yes] {
+    // The question comes from inside an event loop; look for it until it is there.
+    auto* timer = new QTimer(form.get());
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, form.get(), [this, timer, yes] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr) << "no question shown";
+        if (box == nullptr) {
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
         EXPECT_EQ(box->parentWidget(), form.get());
         Questions.push_back(box->text().toStdString());
         box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
     });
+    timer->start();
 }
 
 std::string WindowTest::ListText(const char* name) const {

@@ -4,12 +4,18 @@
 
 #include <QWidget>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "fake_desktop.h"
 #include "temp_dir.h"
 #include "ui/qt/form.h"
+
+// Readable QStrings in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace morvek::test {
 
