@@ -6,7 +6,6 @@
 
 #include "base/files.h"
 #include "base/text.h"
-#include "model/start_failures.h"
 #include "runner/command_line.h"
 #include "script/script_string.h"
 
@@ -132,7 +131,8 @@ std::string ParseAudioDelay(const std::string& audioPath) {
     return ReplaceAll(ReplaceAll(audioPath.substr(delay), "DELAY ", ""), "ms.mpa", "");
 }
 
-bool GenerateAVS(const std::string& inputs, const std::string& scriptPath, Desktop& desktop) {
+StartFailures GenerateAVS(const std::string& inputs, const std::string& scriptPath,
+                          Desktop& desktop) {
     const std::string programFolder = desktop.ProgramFolder();
     const std::string base = ChangeFileExt(scriptPath, "");
     const std::string commandLine = DGIndexCommandLine(programFolder, inputs, scriptPath);
@@ -141,16 +141,15 @@ bool GenerateAVS(const std::string& inputs, const std::string& scriptPath, Deskt
     desktop.ReportProgress({"Indexing", 1, 1, "indexing", inputs});
     const StartResult started = desktop.ExecuteAndWait(commandLine, programFolder, false, true);
     desktop.ReportIdle();
+    StartFailures failures;
     if (!started) {
-        StartFailures failures;
         failures.Add(SplitCommandLine(commandLine).front(), inputs, started);
-        failures.Report(desktop, "No loader script was written.");
-        return false;
+        return failures;
     }
     // The whole text first: a delay that is not a number or an unwritable name leaves the old
     // script, or none, rather than half a new one.
     WriteFileSafely(scriptPath, LoaderScript(programFolder, base, FindDemuxedAudio(base)));
-    return true;
+    return failures;
 }
 
 }  // namespace morvek

@@ -5,13 +5,15 @@
 
 #include "base/path.h"
 #include "model/desktop.h"
+#include "model/start_failures.h"
 
 namespace morvek {
 
 // Has DGIndex index `inputs` (one MPEG path, or several joined by commas) and writes the loader
-// script `scriptPath`. An indexer that cannot be started is reported in a message box and no
-// script is written; the result says whether it was started.
-bool GenerateAVS(const std::string& inputs, const std::string& scriptPath, Desktop& desktop);
+// script `scriptPath`. When the indexer cannot be started, no script is written and the result
+// names it, for the caller to report.
+StartFailures GenerateAVS(const std::string& inputs, const std::string& scriptPath,
+                          Desktop& desktop);
 
 // The path of a demuxed audio file that starts with `base`, or "Not_Found".
 std::string FindDemuxedAudio(const std::string& base);

@@ -60,10 +60,12 @@ void TakeSources(WindowModel& model, Desktop& desktop, const std::vector<std::st
     for (size_t i = 1; i < sources.Count(); ++i) {
         inputs += "," + sources[i];
     }
-    if (!GenerateAVS(inputs, scriptPath, desktop)) {
+    if (const StartFailures failures = GenerateAVS(inputs, scriptPath, desktop);
+        !failures.Empty()) {
         // No loader script to stand for the streams: the list is as it was before.
         sources = std::move(before);
         model.CheckBox7.Enabled = addToSourceBefore;
+        failures.Report(desktop, "No loader script was written; the source list is as it was.");
         return;
     }
     // The loader script stands for the streams from now on.

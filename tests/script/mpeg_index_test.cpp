@@ -190,7 +190,7 @@ TEST_F(GenerateAVSTest, IndexesInTheProgramFolderAndWritesTheLoaderScript) {
     ScopedEnv audio("MORVEK_DGINDEX_AUDIO", " T01 DELAY -66ms.mpa");
     const std::string inputs = videoFolder + "film.mpg," + videoFolder + "film 2.mpg";
 
-    EXPECT_TRUE(GenerateAVS(inputs, scriptPath, desktop));
+    EXPECT_TRUE(GenerateAVS(inputs, scriptPath, desktop).Empty());
 
     const auto calls = log.Calls();
     ASSERT_EQ(calls.size(), 1u);
@@ -220,17 +220,16 @@ TEST_F(GenerateAVSTest, WithoutDemuxedAudioOpensTheProjectAlone) {
               std::string::npos);
 }
 
-TEST_F(GenerateAVSTest, AnIndexerThatCannotStartIsReportedAndLeavesTheScriptAlone) {
+TEST_F(GenerateAVSTest, AnIndexerThatCannotStartIsNamedAndLeavesTheScriptAlone) {
     test::WriteAll(scriptPath, "old");
-    EXPECT_FALSE(GenerateAVS(videoFolder + "film.mpg", scriptPath, desktop));
+    const StartFailures failures = GenerateAVS(videoFolder + "film.mpg", scriptPath, desktop);
     ASSERT_EQ(desktop.Runs.size(), 1u);
     EXPECT_FALSE(desktop.Runs[0].Started);
     EXPECT_EQ(ReadAll(scriptPath), "old");
-    ASSERT_EQ(desktop.Messages.size(), 1u);
-    EXPECT_EQ(desktop.Messages[0].Text, "These programs could not be started:\n" + programFolder +
-                                            "/DGIndex/DGIndex.exe (not found)\n    for " +
-                                            videoFolder +
-                                            "film.mpg\n\nNo loader script was written.");
+    EXPECT_EQ(failures.Text(), "These programs could not be started:\n" + programFolder +
+                                   "/DGIndex/DGIndex.exe (not found)\n    for " + videoFolder +
+                                   "film.mpg");
+    EXPECT_TRUE(desktop.Messages.empty());  // the caller reports it
 }
 
 TEST_F(GenerateAVSTest, ADelayThatIsNoNumberLeavesNoHalfWrittenScript) {

@@ -182,9 +182,10 @@ TEST(AVIBrowser, AnIndexerThatCannotStartIsReportedAndTheListStaysAsItWas) {
     EXPECT_EQ(model.Memo1.Lines.Lines(), Lines{tmp / "earlier.avi"});
     EXPECT_FALSE(model.CheckBox7.Enabled);
     ASSERT_EQ(desktop.Messages.size(), 1u);
-    EXPECT_NE(desktop.Messages[0].Text.find("DGIndex.exe (not found)\n    for " + inputs),
-              std::string::npos)
-        << desktop.Messages[0].Text;
+    EXPECT_EQ(desktop.Messages[0].Text,
+              "These programs could not be started:\n" + tmp.Path() +
+                  "/DGIndex/DGIndex.exe (not found)\n    for " + inputs +
+                  "\n\nNo loader script was written; the source list is as it was.");
 }
 
 }  // namespace

@@ -26,6 +26,8 @@ class WindowShell::ActionDesktop : public Desktop {
         return inner_.ShowOpenDialog(dialog);
     }
     void ShowMessage(const std::string& caption, const std::string& text) override {
+        // The message is read beside what the action has done so far.
+        shell_.ShowChanges();
         shell_.EndBusy();
         inner_.ShowMessage(caption, text);
     }
