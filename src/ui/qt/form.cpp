@@ -12,28 +12,21 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QWindow>
 
 #include "model/actions.h"
 #include "ui/common/window_caption.h"
 #include "ui/qt/binding.h"
+#include "ui/qt/control_widgets.h"
 #include "ui/qt/file_list_box.h"
 #include "ui/qt/window_look.h"
+#include "ui/qt/window_placement.h"
 
 namespace morvek {
 
 namespace {
-
-QColor FaceColour(Face face) {
-    switch (face) {
-        case Face::Silver:
-            return QColor(0xC0, 0xC0, 0xC0);
-        case Face::ScrollBarGrey:
-            return QColor(0xD4, 0xD0, 0xC8);
-        case Face::Default:
-            break;
-    }
-    return {};
-}
 
 unsigned ShiftStateOf(Qt::KeyboardModifiers modifiers) {
     unsigned shift = 0;
@@ -105,14 +98,17 @@ void TForm1::Build() {
     setObjectName(QStringLiteral("Form1"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    // The window's face is the buttons' colour; the client and the scroll area take it over.
     setBackgroundRole(QPalette::Button);
-    setFont(WindowFont());
+    setAutoFillBackground(true);
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("Client"));
 
     for (const ControlSpec& row : ControlTable()) {
         BuildControl(row);
     }
     for (const LineSpec& row : LineTable()) {
-        QWidget* parent = *row.Parent != '\0' ? Control(QString::fromLatin1(row.Parent)) : this;
+        QWidget* parent = *row.Parent != '\0' ? Control(QString::fromLatin1(row.Parent)) : client_;
         auto* line = new QFrame(parent);
         line->setObjectName(QString::fromLatin1(row.Name));
         line->setFrameShape(row.Vertical ? QFrame::VLine : QFrame::HLine);
@@ -120,8 +116,10 @@ void TForm1::Build() {
         controls_.insert(line->objectName(), line);
     }
 
-    // Every widget now has its font, so the scale that fits all captions can be measured.
-    scale_ = morvek::LayoutScale(controls_);
+    // The captions are measured in each face that may stand in for the design's.
+    const WindowFace face = ChooseWindowFace(*this, controls_);
+    face_ = face.Family;
+    scale_ = face.Scale;
     QRect client;
     for (const ControlSpec& row : ControlTable()) {
         QWidget* widget = Widget(row);
@@ -143,89 +141,35 @@ void TForm1::Build() {
             client |= line->geometry();
         }
     }
-    setFixedSize(client.right() + 1, client.bottom() + 1);
+    client_->setFixedSize(client.right() + 1, client.bottom() + 1);
+
+    // On a screen smaller than the window the content scrolls; otherwise no scroll bar shows.
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("Scroll"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidget(client_);
+    FitTo(client_->size());
+}
+
+void TForm1::FitTo(QSize size) {
+    setFixedSize(size);
+    scroll_->setGeometry(rect());
 }
 
 void TForm1::BuildControl(const ControlSpec& row) {
-    QWidget* parent = *row.Parent != '\0' ? Control(QString::fromLatin1(row.Parent)) : this;
-    const QString caption = QString::fromLatin1(row.Caption);
-    QWidget* widget = nullptr;
-    switch (row.Kind) {
-        case ControlKind::Group:
-            widget = new QGroupBox(caption, parent);
-            break;
-        case ControlKind::Panel: {
-            // Lowered outer and raised inner bevel: Qt draws that pair as a sunken box.
-            auto* panel = new QFrame(parent);
-            panel->setFrameStyle(QFrame::Box | QFrame::Sunken);
-            panel->setLineWidth(1);
-            widget = panel;
-            break;
-        }
-        case ControlKind::List: {
-            auto* list = new FileListBox(parent);
-            list->setFocusPolicy(Qt::StrongFocus);
-            list->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-            if (row.OnDrop != nullptr) {
-                connect(list, &FileListBox::FilesDropped, this,
-                        [this, &row](const QStringList& paths) {
-                            std::vector<std::string> files;
-                            for (const QString& path : paths) {
-                                files.push_back(FromQt(path));
-                            }
-                            shell_.Drop(row, files);
-                        });
-            } else {
-                list->setAcceptDrops(false);
+    QWidget* parent = *row.Parent != '\0' ? Control(QString::fromLatin1(row.Parent)) : client_;
+    QWidget* widget = MakeControlWidget(row, parent, &checkBoxStyle_);
+    if (auto* list = qobject_cast<FileListBox*>(widget); list != nullptr && row.OnDrop != nullptr) {
+        connect(list, &FileListBox::FilesDropped, this, [this, &row](const QStringList& paths) {
+            std::vector<std::string> files;
+            for (const QString& path : paths) {
+                files.push_back(FromQt(path));
             }
-            widget = list;
-            break;
-        }
-        case ControlKind::Button: {
-            auto* button = new QPushButton(caption, parent);
-            connect(button, &QPushButton::clicked, this, [this, &row] { shell_.Click(row); });
-            widget = button;
-            break;
-        }
-        case ControlKind::CheckBox: {
-            auto* box = new QCheckBox(caption, parent);
-            connect(box, &QCheckBox::clicked, this, [this, &row] { shell_.Click(row); });
-            widget = box;
-            break;
-        }
-        case ControlKind::Edit: {
-            auto* edit = new QLineEdit(caption, parent);
-            edit->setReadOnly(row.ReadOnly);
-            if (row.Background != Face::Default) {
-                QPalette palette = edit->palette();
-                palette.setColor(QPalette::Base, FaceColour(row.Background));
-                edit->setPalette(palette);
-            }
-            widget = edit;
-            break;
-        }
-        case ControlKind::Label:
-            widget = new QLabel(caption, parent);
-            break;
-        case ControlKind::ComboBox: {
-            auto* box = new QComboBox(parent);
-            box->setEditable(true);
-            box->setInsertPolicy(QComboBox::NoInsert);
-            for (const char* item : row.Items) {
-                box->addItem(QString::fromLatin1(item));
-            }
-            box->setCurrentIndex(-1);
-            box->setEditText(caption);
-            widget = box;
-            break;
-        }
+            shell_.Drop(row, files);
+        });
     }
-    widget->setObjectName(QString::fromLatin1(row.Name));
-    widget->setEnabled(row.Enabled);
-    if (row.FontPoints > 0) {
-        QFont font = widget->font();
-        font.setPointSize(row.FontPoints);
-        widget->setFont(font);
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        connect(button, &QAbstractButton::clicked, this, [this, &row] { shell_.Click(row); });
     }
     controls_.insert(widget->objectName(), widget);
 }
@@ -281,23 +225,56 @@ void TForm1::CloseWindow() {
     close();
 }
 
-void TForm1::ShowCentred() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen != nullptr) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
+void TForm1::Place() {
+    const QScreen* screen =
+        this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return;
     }
+    // Before the window manager has framed the window, its frame is a guess from the style.
+    QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+    if (frame.isNull()) {
+        const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+        frame = QMargins(border, style()->pixelMetric(QStyle::PM_TitleBarHeight) + border, border,
+                         border);
+    }
+    const Placement placement =
+        PlaceWindow(client_->size(), frame, screen->availableGeometry(),
+                    style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_));
+    FitTo(placement.Client);
+    move(placement.FramePos);
+}
+
+void TForm1::ShowPlaced() {
+    Place();
     show();
 }
 
+bool TForm1::event(QEvent* event) {
+    // Once the window manager has put its frame around the window, the window is placed again
+    // with the frame's real size, so that the title bar stays on the screen.
+    if (!framed_ && isVisible() && windowHandle() != nullptr &&
+        !windowHandle()->frameMargins().isNull() &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+         event->type() == QEvent::Expose || event->type() == QEvent::UpdateRequest)) {
+        framed_ = true;
+        Place();
+    }
+    return QWidget::event(event);
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this) {
+    // Input from the platform reaches the window's handle before any widget: discarded there,
+    // a click does not even move the focus.
+    const bool handle = watched == windowHandle() && windowHandle() != nullptr;
+    const bool widget = watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this;
+    if (!handle && !widget) {
         return QWidget::eventFilter(watched, event);
     }
     if (busy_ && IsUserInput(event->type())) {
         return true;  // discarded, never delivered later
     }
-    if (event->type() == QEvent::KeyPress) {
+    if (widget && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<const QKeyEvent*>(event);
         shell_.KeyDown(KeyCodeOf(key->key()), ShiftStateOf(key->modifiers()));
     }

@@ -4,9 +4,12 @@
 #include <QString>
 #include <QWidget>
 
+class QScrollArea;
+
 #include "model/desktop.h"
 #include "ui/common/window_shell.h"
 #include "ui/common/window_toolkit.h"
+#include "ui/qt/window_look.h"
 
 namespace morvek {
 
@@ -29,12 +32,19 @@ class TForm1 : public QWidget, private WindowToolkit {
     // The widget built for a row of the control table or the line table; null for others.
     QWidget* Control(const QString& name) const { return controls_.value(name); }
     double LayoutScale() const { return scale_; }
+    // The font family the captions are shown in.
+    const QString& Face() const { return face_; }
     bool TerminateRequested() const { return shell_.TerminateRequested(); }
     bool Busy() const { return busy_; }
 
-    void ShowCentred();
+    // Shows the window in the middle of its screen's available area, title bar included; on a
+    // screen too small for it, it takes the area there is and its content scrolls.
+    void ShowPlaced();
+    // The same for a window already shown.
+    void Place();
 
   protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -42,6 +52,7 @@ class TForm1 : public QWidget, private WindowToolkit {
     void Build();
     void BuildControl(const ControlSpec& row);
     QWidget* Widget(const ControlSpec& row) const;
+    void FitTo(QSize size);
 
     // WindowToolkit
     ControlValue ReadValue(const ControlSpec& control) override;
@@ -52,8 +63,13 @@ class TForm1 : public QWidget, private WindowToolkit {
     void SetBusy(bool busy) override;
     void CloseWindow() override;
 
+    CheckBoxStyle checkBoxStyle_;
     WindowShell shell_;
     QHash<QString, QWidget*> controls_;
+    QWidget* client_ = nullptr;  // every control; scrolled on small screens
+    QScrollArea* scroll_ = nullptr;
+    bool framed_ = false;
+    QString face_;
     double scale_ = 1.0;
     bool busy_ = false;
 };

@@ -1,7 +1,6 @@
 #include <QApplication>
 
-#include "ui/qt/form.h"
-#include "ui/qt/qt_desktop.h"
+#include "ui/qt/project1.h"
 
 // Project1: the application, its one window and the event loop.
 int main(int argc, char** argv) {
@@ -9,14 +8,11 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Morvek"));
 
     morvek::QtDesktop desktop;
-    morvek::TForm1 form(desktop);
-    // Every box, the warning of a missing configuration file included, belongs to the window.
-    desktop.SetOwner(&form);
-    form.Create();
+    const auto form = morvek::CreateForm1(desktop);
     // Without its configuration file the program ends here, without a window.
-    if (form.TerminateRequested()) {
+    if (form->TerminateRequested()) {
         return 0;
     }
-    form.ShowCentred();
+    form->ShowPlaced();
     return QApplication::exec();
 }

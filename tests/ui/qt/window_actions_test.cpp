@@ -4,14 +4,17 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QUrl>
 #include <filesystem>
 
 #include "base/path.h"
 #include "tool_calls.h"
+#include "ui/qt/project1.h"
 #include "window_fixture.h"
 
 namespace morvek::test {
@@ -312,6 +315,42 @@ TEST_F(WindowActions, WithoutTheSettingsFileTheWindowWarnsAndEndsWritingNothing)
     form->close();
     form.reset();
     EXPECT_FALSE(Exists(prog + "Morvek.ini"));
+}
+
+// The program's own desktop, on a program folder without its settings file, ending nothing.
+class NoSettingsDesktop : public QtDesktop {
+  public:
+    explicit NoSettingsDesktop(std::string folder) : folder_(std::move(folder)) {}
+    std::string ProgramFolder() override { return folder_; }
+    void Terminate() override { terminated = true; }
+    bool terminated = false;
+
+  private:
+    std::string folder_;
+};
+
+TEST(WindowStart, TheWarningOfAMissingSettingsFileBelongsToTheWindow) {
+    TempDir tmp;
+    NoSettingsDesktop desktop(tmp.Path());
+    struct Seen {
+        QWidget* owner = nullptr;
+        QString caption;
+        QString text;
+    } seen;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            seen = {box->parentWidget(), box->windowTitle(), box->text()};
+            box->accept();
+        }
+    });
+    poll.start(5);
+    const auto form = CreateForm1(desktop);
+    EXPECT_EQ(seen.owner, form.get());
+    EXPECT_EQ(seen.caption, "WARNING:");
+    EXPECT_EQ(seen.text, "No Ini-File found !!!!");
+    EXPECT_TRUE(desktop.terminated);
+    EXPECT_TRUE(form->TerminateRequested());
 }
 
 }  // namespace

@@ -81,7 +81,9 @@ TEST_F(WindowBusy, InputMadeWhileAProgramRunsIsDroppedNotDelayed) {
 
     PaintCounter paints;
     paints.log = log.Path();
-    form->installEventFilter(&paints);
+    auto* client = form->findChild<QWidget*>(QStringLiteral("Client"));
+    ASSERT_NE(client, nullptr);
+    client->installEventFilter(&paints);
     Qt::CursorShape cursor = Qt::ArrowCursor;
     bool dragTaken = true;
     desktop.WhileRunning = [&] {
@@ -90,11 +92,12 @@ TEST_F(WindowBusy, InputMadeWhileAProgramRunsIsDroppedNotDelayed) {
         // The user clicks the greyed batch button and Browse, presses Ctrl+R, drops a file.
         QueueClick("Button8");
         QueueClick("Button7");
+        QueueClick("Edit1");
         QueueKey(Qt::Key_R, Qt::ControlModifier);
         QTest::mouseClick(Get<QPushButton>("Button6"), Qt::LeftButton);
         QTest::keyClick(Get<QLineEdit>("Edit9"), Qt::Key_1);
         dragTaken = DragTaken("Memo5", talk);
-        form->update();
+        client->update();
     };
     Click("Button8");
     desktop.WhileRunning = nullptr;
@@ -107,6 +110,9 @@ TEST_F(WindowBusy, InputMadeWhileAProgramRunsIsDroppedNotDelayed) {
     EXPECT_EQ(ListText("Memo5"), talk);     // "Clear" did nothing, nor did the drop
     EXPECT_EQ(Get<QLineEdit>("Edit2")->text(), "C:\\MOVIE.AVS");  // no Ctrl+R
     EXPECT_EQ(Get<QLineEdit>("Edit9")->text(), "50");
+    // A click from the platform did not even move the focus (Qt's test click, sent straight
+    // to a widget, does).
+    EXPECT_NE(form->focusWidget(), Get<QLineEdit>("Edit1"));
     EXPECT_FALSE(dragTaken);
     EXPECT_EQ(cursor, Qt::WaitCursor);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
