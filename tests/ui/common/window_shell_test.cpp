@@ -187,6 +187,16 @@ TEST_F(Shell, ClosingWritesTheSettingsOnlyForAWindowTheUserSaw) {
     EXPECT_TRUE(shell.CloseRequested(true));
     EXPECT_NE(Ini().find("IOFade=abc"), std::string::npos) << Ini();
     EXPECT_TRUE(toolkit.Questions.empty());
+    EXPECT_TRUE(desktop.Messages.empty());
+}
+
+TEST_F(Shell, ASettingsFileThatCannotBeWrittenIsReportedAndTheWindowStillCloses) {
+    Create();
+    std::filesystem::permissions(prog + "Morvek.ini", std::filesystem::perms::owner_read |
+                                                          std::filesystem::perms::group_read);
+    EXPECT_TRUE(shell.CloseRequested(true));
+    ASSERT_EQ(desktop.Messages.size(), 1u);
+    EXPECT_EQ(desktop.Messages[0].Text, "In " + prog + "Morvek.ini kann nicht geschrieben werden");
 }
 
 TEST_F(Shell, DropsTakeWhatTheBrowseDialogWouldListAndNameTheRest) {

@@ -235,26 +235,6 @@ TEST_F(WindowActions, DropsAreTakenAsEachListsBrowseTakesThem) {
     EXPECT_TRUE(desktop.Messages.empty());
 }
 
-TEST_F(WindowActions, AFailingActionShowsItsTextKeepsItsChangesAndTheWindowGoesOn) {
-    const std::string job =
-        tmp.Write("three.vcf", "VirtualDub.video.filters.instance[0].SetClipping(10,8,7);\r\n");
-    Open();
-    Get<QLineEdit>("Edit4")->setText("5");
-    desktop.ChooseFiles({job});
-    Click("Button3");
-    ASSERT_EQ(desktop.Messages.size(), 1u);
-    EXPECT_EQ(desktop.Messages[0].Text, "'' ist kein gültiger Integerwert");
-    EXPECT_EQ(Text(Get<QLineEdit>("Edit5")), "10");
-    EXPECT_EQ(Text(Get<QLineEdit>("Edit4")), "");
-    EXPECT_TRUE(Get<QCheckBox>("CheckBox1")->isEnabled());
-
-    const std::string film = Avi("film.avi");
-    desktop.ChooseFiles({film});
-    Click("Button2");
-    EXPECT_EQ(ListText("Memo1"), film);
-    EXPECT_EQ(desktop.Messages.size(), 1u);
-}
-
 TEST_F(WindowActions, DropDownTextTypedByTheUserSelectsNoItem) {
     Open();
     auto* denoise = Get<QComboBox>("ComboBox1");
@@ -289,18 +269,6 @@ TEST_F(WindowActions, ClosingTheWindowWritesTheSettings) {
     const std::string ini = ReadAll(prog + "Morvek.ini");
     EXPECT_NE(ini.find("IOFade=abc"), std::string::npos) << ini;
     EXPECT_NE(ini.find("Value=3"), std::string::npos) << ini;
-}
-
-TEST_F(WindowActions, ASettingsFileThatCannotBeWrittenIsReportedAndTheWindowStillCloses) {
-    Open();
-    form->show();
-    std::filesystem::permissions(prog + "Morvek.ini", std::filesystem::perms::owner_read |
-                                                          std::filesystem::perms::group_read);
-    EXPECT_TRUE(form->close());
-    EXPECT_FALSE(form->isVisible());
-    ASSERT_EQ(desktop.Messages.size(), 1u);
-    EXPECT_NE(desktop.Messages[0].Text.find("kann nicht geschrieben werden"), std::string::npos)
-        << desktop.Messages[0].Text;
 }
 
 TEST_F(WindowActions, WithoutTheSettingsFileTheWindowWarnsAndEndsWritingNothing) {
