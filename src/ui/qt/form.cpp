@@ -1,23 +1,17 @@
 #include "ui/qt/form.h"
 
+#include <QAbstractButton>
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
 #include <QWindow>
 
 #include "model/actions.h"
-#include "ui/common/window_caption.h"
 #include "ui/qt/binding.h"
 #include "ui/qt/control_widgets.h"
 #include "ui/qt/file_list_box.h"
