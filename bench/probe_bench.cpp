@@ -25,7 +25,8 @@ struct ProbeFixture {
             Fail("cannot make the 3 GB sparse file");
         }
         for (const auto& path : {small, large}) {
-            if (ProbeAviFrameSize(path) != FrameSize{720, 576}) {
+            const auto header = ProbeAviFrameSize(path);
+            if (!header || header->Size != FrameSize{720, 576}) {
                 Fail("ProbeAviFrameSize does not read 720x576 from " + path);
             }
         }

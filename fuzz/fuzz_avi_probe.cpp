@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (checked != plain) {
         morvek::fuzz::Fail("both readers give the same frame size");
     }
-    if (plain && (plain->Width < 0 || plain->Height < 0)) {
+    if (plain && (plain->Size.Width < 0 || plain->Size.Height < 0)) {
         morvek::fuzz::Fail("a frame size is never negative");
     }
     return 0;

@@ -29,13 +29,16 @@ std::string Show(const Args& args) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
 
-    // Any text read as a line: a program without a quote and its arguments survive a round.
+    // Any text read as a line: the program name never keeps a quote, and the program and its
+    // arguments survive a round.
     const Args read = morvek::SplitCommandLine(input);
     if (read.empty()) {
         Fail("a line always has a program");
     }
-    if (read[0].find('"') == std::string::npos &&
-        morvek::SplitCommandLine(morvek::JoinCommandLine(read)) != read) {
+    if (read[0].find('"') != std::string::npos) {
+        Fail("the program name loses its quotes", read[0]);
+    }
+    if (morvek::SplitCommandLine(morvek::JoinCommandLine(read)) != read) {
         Fail("split(join(split(x))) == split(x)", Show(read));
     }
 

@@ -1,6 +1,7 @@
 // The profile file: the input is four values to store and the file to store them in, separated by
 // NUL bytes (values \0 values \0 values \0 denoise-index \0 file). Storing them must give them back
-// on reading the written text, and leave every other key of every section as it was.
+// on reading the written text, in the file's own encoding, and leave every other key of every
+// section as it was.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "base/unicode.h"
+#include "config/profile_encoding.h"
 #include "config/profile_file.h"
 #include "fuzz_desktop.h"
 
@@ -95,29 +98,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                             {"Denoise", "Value", pieces[3]}};
 
     const ProfileFile before(original);
-    const std::vector<std::string> sections = CandidateSections(original);
+    const std::vector<std::string> sections =
+        CandidateSections(morvek::DecodeProfile(original).text);
     const Snapshot old = Take(before, sections);
 
     ProfileFile ini = before;
     for (const auto& write : writes) {
-        const std::string textBefore = ini.Text();
+        const std::string textBefore = ini.Bytes();
         try {
             ini.WriteString(write.section, write.key, write.value);
         } catch (const morvek::Error&) {
-            if (write.value.find_first_of("\r\n") == std::string::npos) {
-                Fail("only a value with a line break is refused", write.value);
+            const bool refusable =
+                write.value.find_first_of("\r\n") != std::string::npos ||
+                (morvek::IsUnicode(ini.Encoding()) && !morvek::IsUtf8(write.value));
+            if (!refusable) {
+                Fail("only a value with a line break, or no UTF-8 for a Unicode file, is refused",
+                     write.value);
             }
-            if (ini.Text() != textBefore) {
+            if (ini.Bytes() != textBefore) {
                 Fail("a refused value changes nothing");
             }
             return 0;
         }
     }
 
-    const ProfileFile after(ini.Text());
+    const ProfileFile after(ini.Bytes());
     for (const auto& write : writes) {
         if (after.Value(write.section, write.key) != write.value) {
-            Fail("a stored value reads back as itself", write.value + "\n--\n" + ini.Text());
+            Fail("a stored value reads back as itself", write.value + "\n--\n" + ini.Bytes());
         }
     }
     const Snapshot now = Take(after, sections);
@@ -135,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (newKeys[i].first != keys[i].first ||
                 (!written && newKeys[i].second != keys[i].second)) {
                 Fail("every other key keeps its name, place and value",
-                     section + "/" + keys[i].first + "\n--\n" + ini.Text());
+                     section + "/" + keys[i].first + "\n--\n" + ini.Bytes());
             }
         }
         for (size_t i = keys.size(); i < newKeys.size(); ++i) {

@@ -16,10 +16,13 @@ bool DirectoryExists(const std::string& path);
 std::string ReadFileBytes(const std::string& path);
 
 // Replaces `path` with `content` so that a failure at any point leaves the old file whole: the
-// bytes go to a temporary file in the same folder, which is flushed and renamed over the old one.
-// A link is followed and its target replaced. The old file's permissions are kept. A file that
-// exists but may not be written (no write permission, or no write bit at all) is refused as
-// before. Throws FileError naming the path and the reason.
+// bytes go to a temporary file with a short name in the same folder, which is flushed and renamed
+// over the old one. A link is followed and its target replaced. The old file's permissions are
+// kept. A file that exists but may not be written (no write permission, or no write bit at all)
+// is refused as before. Where the folder may not be written but the file may, the file is written
+// in place instead: the content is made whole and room for it reserved before the old bytes are
+// overwritten and flushed, and a later failure puts the old bytes back where it can. Throws
+// FileError naming the path and the reason.
 void WriteFileSafely(const std::string& path, std::string_view content);
 
 // The same, for content handed over in pieces: `produce` passes every piece to the sink it is

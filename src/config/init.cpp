@@ -1,5 +1,8 @@
 #include "config/init.h"
 
+#include <optional>
+#include <string>
+
 #include "base/errors.h"
 #include "base/files.h"
 #include "base/text.h"
@@ -10,6 +13,10 @@ namespace morvek {
 namespace {
 
 const char* const kIniName = "Morvek.ini";
+// The caption the window gives every failure it shows.
+const char* const kErrorCaption = "Morvek";
+const char* const kUnreadableNote =
+    "Morvek startet mit den Standardwerten und schreibt die Datei beim Beenden nicht.";
 
 // "0x1F" is hexadecimal; anything that is no integer gives the fallback.
 int ReadInteger(const ProfileFile& ini, std::string_view section, std::string_view key,
@@ -48,11 +55,22 @@ void LoadSettings(WindowModel& model, const ProfileFile& ini, const std::string&
 void Init(WindowModel& model, Desktop& desktop) {
     const std::string programFolder = desktop.ProgramFolder();
     const std::string iniPath = programFolder + kIniName;
+    model.SettingsUnreadable = false;
     if (!FileExists(iniPath)) {
         desktop.ShowMessage("WARNING:", "No Ini-File found !!!!");
         desktop.Terminate();
     } else {
-        LoadSettings(model, ProfileFile(ReadFileBytes(iniPath)), programFolder);
+        std::optional<std::string> bytes;
+        try {
+            bytes = ReadFileBytes(iniPath);
+        } catch (const FileError& error) {
+            // The window still opens, with the defaults; the file the user keeps their settings in
+            // is not written over with them at close.
+            model.SettingsUnreadable = true;
+            desktop.ShowMessage(kErrorCaption,
+                                std::string(error.what()) + "\n\n" + kUnreadableNote);
+        }
+        LoadSettings(model, ProfileFile(bytes.value_or(std::string())), programFolder);
     }
 
     model.OpenDialog1.InitialDir =
@@ -68,6 +86,9 @@ void Init(WindowModel& model, Desktop& desktop) {
 }
 
 void SaveIni(const WindowModel& model, Desktop& desktop) {
+    if (model.SettingsUnreadable) {
+        return;
+    }
     const std::string iniPath = desktop.ProgramFolder() + kIniName;
     ProfileFile ini;
     try {
@@ -87,7 +108,7 @@ void SaveIni(const WindowModel& model, Desktop& desktop) {
                     IntToStr(model.ComboBox1.ItemIndex < 0 ? 0 : model.ComboBox1.ItemIndex));
 
     try {
-        WriteFileSafely(iniPath, ini.Text());
+        WriteFileSafely(iniPath, ini.Bytes());
     } catch (const FileError&) {
         throw ProfileWriteError(iniPath);
     }

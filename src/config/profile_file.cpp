@@ -1,15 +1,22 @@
 #include "config/profile_file.h"
 
+#include <algorithm>
 #include <unordered_map>
 
+#include "base/code_page.h"
 #include "base/errors.h"
+#include "base/unicode.h"
 
 namespace morvek {
 
 namespace {
 
+// Besides blanks and tabs, the profile functions trim vertical tabs, form feeds and the old end-of-
+// file mark Ctrl+Z around names and values.
+constexpr std::string_view kBlanks = " \t\v\f\x1a";
+
 bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
+    return kBlanks.find(c) != std::string_view::npos;
 }
 bool IsBreak(char c) {
     return c == '\r' || c == '\n';
@@ -26,6 +33,11 @@ std::string_view Trim(std::string_view text) {
         text.remove_suffix(1);
     }
     return text;
+}
+
+// The profile functions hold names and values as strings that end at a NUL.
+std::string_view UpToNul(std::string_view text) {
+    return text.substr(0, text.find('\0'));
 }
 
 bool SameName(std::string_view a, std::string_view b) {
@@ -62,35 +74,47 @@ std::string Encode(std::string_view value) {
 
 }  // namespace
 
-ProfileFile::ProfileFile(std::string text) : text_(std::move(text)) {
+ProfileFile::ProfileFile(std::string_view bytes) : file_(DecodeProfile(bytes)) {
     Parse();
+}
+
+std::string ProfileFile::Bytes() const {
+    return EncodeProfile(file_);
+}
+
+std::string ProfileFile::Out(std::string_view text) const {
+    return IsUnicode(file_.encoding) ? SystemTextFromUtf8(text) : std::string(text);
+}
+
+std::string ProfileFile::In(std::string_view text) const {
+    return IsUnicode(file_.encoding) ? Utf8FromSystemText(text) : std::string(text);
 }
 
 void ProfileFile::Parse() {
     lines_.clear();
-    const size_t size = text_.size();
+    const size_t size = file_.text.size();
     size_t pos = 0;
     while (pos < size) {
-        if (IsBreak(text_[pos])) {
+        if (IsBreak(file_.text[pos])) {
             ++pos;  // blank lines count for nothing
             continue;
         }
         Line line;
         line.begin = pos;
         line.end = pos;
-        while (line.end < size && !IsBreak(text_[line.end])) {
+        while (line.end < size && !IsBreak(file_.text[line.end])) {
             ++line.end;
         }
         line.nextLine = line.end;
         if (line.nextLine < size) {
-            const bool crlf = text_[line.nextLine] == '\r' && line.nextLine + 1 < size &&
-                              text_[line.nextLine + 1] == '\n';
+            const bool crlf = file_.text[line.nextLine] == '\r' && line.nextLine + 1 < size &&
+                              file_.text[line.nextLine + 1] == '\n';
             line.nextLine += crlf ? 2 : 1;
         }
         pos = line.nextLine;
 
-        const std::string_view content(text_.data() + line.begin, line.end - line.begin);
-        const size_t first = content.find_first_not_of(" \t");
+        const std::string_view content(file_.text.data() + line.begin, line.end - line.begin);
+        const size_t first = content.find_first_not_of(kBlanks);
         if (first == std::string_view::npos || content[first] == ';') {
             lines_.push_back(line);
             continue;
@@ -98,7 +122,7 @@ void ProfileFile::Parse() {
         const size_t close = content.rfind(']');
         if (content[first] == '[' && close != std::string_view::npos && close > first) {
             line.kind = Kind::Header;
-            line.name = Trim(content.substr(first + 1, close - first - 1));
+            line.name = UpToNul(Trim(content.substr(first + 1, close - first - 1)));
             lines_.push_back(line);
             continue;
         }
@@ -107,17 +131,18 @@ void ProfileFile::Parse() {
             const std::string_view name = Trim(content.substr(0, equals));
             if (!name.empty()) {
                 line.kind = Kind::Key;
-                line.name = name;
+                line.name = UpToNul(name);
                 size_t valueBegin = line.begin + equals + 1;
                 size_t valueEnd = line.end;
-                while (valueBegin < valueEnd && IsBlank(text_[valueBegin])) {
+                while (valueBegin < valueEnd && IsBlank(file_.text[valueBegin])) {
                     ++valueBegin;
                 }
-                while (valueEnd > valueBegin && IsBlank(text_[valueEnd - 1])) {
+                while (valueEnd > valueBegin && IsBlank(file_.text[valueEnd - 1])) {
                     --valueEnd;
                 }
                 line.valueBegin = valueBegin;
                 line.valueEnd = valueEnd;
+                line.valueCut = std::min(valueEnd, file_.text.find('\0', valueBegin));
             }
         }
         lines_.push_back(line);
@@ -146,18 +171,22 @@ const ProfileFile::Line* ProfileFile::FindKey(const Range& range, std::string_vi
     return nullptr;
 }
 
+std::string_view ProfileFile::RawValue(const Line& line) const {
+    return std::string_view(file_.text).substr(line.valueBegin, line.valueCut - line.valueBegin);
+}
+
 std::string ProfileFile::ValueOf(const Line& line) const {
-    std::string_view raw(text_.data() + line.valueBegin, line.valueEnd - line.valueBegin);
+    std::string_view raw = RawValue(line);
     if (IsQuoted(raw)) {
         raw = raw.substr(1, raw.size() - 2);
     }
-    return std::string(raw);
+    return Out(raw);
 }
 
 std::optional<std::string> ProfileFile::Value(std::string_view section,
                                               std::string_view key) const {
-    const auto range = FindSection(section);
-    const Line* line = range ? FindKey(*range, key) : nullptr;
+    const auto range = FindSection(In(section));
+    const Line* line = range ? FindKey(*range, In(key)) : nullptr;
     if (line == nullptr) {
         return std::nullopt;
     }
@@ -171,10 +200,10 @@ std::string ProfileFile::ReadString(std::string_view section, std::string_view k
 
 std::vector<std::string> ProfileFile::KeyNames(std::string_view section) const {
     std::vector<std::string> names;
-    if (const auto range = FindSection(section)) {
+    if (const auto range = FindSection(In(section))) {
         for (size_t i = range->first; i < range->last; ++i) {
             if (lines_[i].kind == Kind::Key) {
-                names.push_back(lines_[i].name);
+                names.push_back(Out(lines_[i].name));
             }
         }
     }
@@ -184,7 +213,7 @@ std::vector<std::string> ProfileFile::KeyNames(std::string_view section) const {
 std::vector<std::pair<std::string, std::string>> ProfileFile::Entries(
     std::string_view section) const {
     std::vector<std::pair<std::string, std::string>> entries;
-    const auto range = FindSection(section);
+    const auto range = FindSection(In(section));
     if (!range) {
         return entries;
     }
@@ -201,49 +230,62 @@ std::vector<std::pair<std::string, std::string>> ProfileFile::Entries(
             }
         }
         const size_t first = firstOfName.try_emplace(std::move(upper), i).first->second;
-        entries.emplace_back(lines_[i].name, ValueOf(lines_[first]));
+        entries.emplace_back(Out(lines_[i].name), ValueOf(lines_[first]));
     }
     return entries;
 }
 
 std::string ProfileFile::LineBreak() const {
-    const size_t at = text_.find_first_of("\r\n");
+    const size_t at = file_.text.find_first_of("\r\n");
     if (at == std::string::npos) {
         return "\r\n";
     }
-    if (text_[at] == '\r' && at + 1 < text_.size() && text_[at + 1] == '\n') {
+    if (file_.text[at] == '\r' && at + 1 < file_.text.size() && file_.text[at + 1] == '\n') {
         return "\r\n";
     }
-    return std::string(1, text_[at]);
+    return std::string(1, file_.text[at]);
 }
 
-void ProfileFile::WriteString(std::string_view section, std::string_view key,
-                              std::string_view value) {
-    if (value.find_first_of("\r\n") != std::string_view::npos) {
+void ProfileFile::WriteString(std::string_view systemSection, std::string_view systemKey,
+                              std::string_view systemValue) {
+    const std::string what =
+        "Der Wert von " + std::string(systemSection) + "/" + std::string(systemKey);
+    if (systemValue.find_first_of("\r\n") != std::string_view::npos) {
         // Stored as it stands, the rest of the value would become a line of its own.
-        throw Error("Der Wert von " + std::string(section) + "/" + std::string(key) +
-                    " enthält einen Zeilenumbruch und kann nicht gespeichert werden");
+        throw Error(what + " enthält einen Zeilenumbruch und kann nicht gespeichert werden");
+    }
+    if (systemValue.find('\0') != std::string_view::npos) {
+        // The value would be read back only up to it.
+        throw Error(what + " enthält ein Nullzeichen und kann nicht gespeichert werden");
+    }
+    const std::string section = In(systemSection);
+    const std::string key = In(systemKey);
+    const std::string value = In(systemValue);
+    if (IsUnicode(file_.encoding) && (!IsUtf8(section) || !IsUtf8(key) || !IsUtf8(value))) {
+        // A Unicode file is never given bytes of another encoding.
+        throw Error(what +
+                    " ist kein Unicode-Text und kann in dieser Unicode-Datei nicht "
+                    "gespeichert werden");
     }
     const std::string lineBreak = LineBreak();
-    const std::string keyLine = std::string(key) + "=" + Encode(value);
+    const std::string keyLine = key + "=" + Encode(value);
     const auto range = FindSection(section);
     if (!range) {
         std::string addition;
-        if (!text_.empty()) {
-            if (!IsBreak(text_.back())) {
+        if (!file_.text.empty()) {
+            if (!IsBreak(file_.text.back())) {
                 addition += lineBreak;
             }
             addition += lineBreak;
         }
-        addition += "[" + std::string(section) + "]" + lineBreak + keyLine + lineBreak;
-        text_ += addition;
+        addition += "[" + section + "]" + lineBreak + keyLine + lineBreak;
+        file_.text += addition;
     } else if (const Line* line = FindKey(*range, key)) {
-        const std::string_view raw(text_.data() + line->valueBegin,
-                                   line->valueEnd - line->valueBegin);
+        const std::string_view raw = RawValue(*line);
         // Quotes already around the value stay, and keep whatever is put between them intact.
         const std::string replacement =
             IsQuoted(raw) ? raw.front() + std::string(value) + raw.back() : Encode(value);
-        text_.replace(line->valueBegin, line->valueEnd - line->valueBegin, replacement);
+        file_.text.replace(line->valueBegin, line->valueEnd - line->valueBegin, replacement);
     } else {
         size_t anchor = range->first - 1;  // the header
         for (size_t i = range->first; i < range->last; ++i) {
@@ -253,9 +295,9 @@ void ProfileFile::WriteString(std::string_view section, std::string_view key,
         }
         const Line& after = lines_[anchor];
         if (after.nextLine > after.end) {
-            text_.insert(after.nextLine, keyLine + lineBreak);
+            file_.text.insert(after.nextLine, keyLine + lineBreak);
         } else {
-            text_.insert(after.end, lineBreak + keyLine);
+            file_.text.insert(after.end, lineBreak + keyLine);
         }
     }
     Parse();

@@ -60,6 +60,8 @@ struct WindowModel {
     // Unit-level texts, empty until set.
     std::string SourceFolder;     // remembered source folder
     std::string SplitToolFolder;  // split tool folder
+    // Morvek.ini was there but could not be read at start-up: close leaves it alone.
+    bool SettingsUnreadable = false;
 };
 
 }  // namespace morvek

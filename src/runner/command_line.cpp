@@ -47,18 +47,18 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
     std::vector<std::string> result;
     size_t i = 0;
 
-    // The program name: from an opening quote to the closing one, else to the first blank. It is
-    // a file name, so it knows no escapes, and a quote inside an unquoted name is kept.
+    // The program name is a file name: quotes anywhere in it only keep blanks inside it and are
+    // dropped, a blank outside quotes ends it, and a backslash is never an escape.
     std::string program;
-    if (!line.empty() && line[0] == '"') {
-        const size_t close = line.find('"', 1);
-        const size_t end = close == std::string_view::npos ? line.size() : close;
-        program.assign(line.substr(1, end - 1));
-        i = close == std::string_view::npos ? line.size() : close + 1;
-    } else {
-        while (i < line.size() && !IsBlank(line[i])) {
-            program.push_back(line[i]);
-            ++i;
+    bool inQuotes = false;
+    for (; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '"') {
+            inQuotes = !inQuotes;
+        } else if (!inQuotes && IsBlank(c)) {
+            break;
+        } else {
+            program.push_back(c);
         }
     }
     result.push_back(std::move(program));

@@ -15,11 +15,13 @@ namespace morvek {
 // without quotes and not ending in a backslash this is exactly "\"" + text + "\"".
 std::string QuoteArgument(std::string_view argument);
 
-// Quotes a program path. The program name is read up to the closing quote with no escapes, so a
-// path holding a quote cannot be written: throws UnsafeNameError.
+// Quotes a program path. The program name knows no escapes and loses every quote in it, so a path
+// holding a quote cannot be written: throws UnsafeNameError.
 std::string QuoteProgram(std::string_view program);
 
-// Splits a whole command line into the program name and its arguments.
+// Splits a whole command line into the program name and its arguments. The program name is read
+// by its own rule: quotes may stand anywhere in it and are removed, a blank or tab ends it only
+// outside quotes, and backslashes are plain characters.
 std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 
 // Joins arguments (program first) into a command line: the program is always quoted; an argument

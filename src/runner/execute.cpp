@@ -10,9 +10,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "runner/command_line.h"
+#include "runner/wine.h"
 
 extern char** environ;
 
@@ -65,28 +67,9 @@ std::string StartFailureReason(int error) {
     }
 }
 
-}  // namespace
-
-StartResult ExecuteAndWait(const std::string& commandLine, const std::string& currentDir,
-                           bool /*showMinimized*/, bool wait,
-                           const std::function<void()>& whileWaiting) {
-    const std::vector<std::string> arguments = SplitCommandLine(commandLine);
-    if (arguments.empty() || arguments[0].empty()) {
-        return StartResult::Failed("no program named");
-    }
-    // Checked here, since a failed change of folder in the child reads like a missing program.
-    struct stat folder {};
-    if (!currentDir.empty() &&
-        (::stat(currentDir.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))) {
-        return StartResult::Failed("working folder not found");
-    }
-    std::vector<char*> argv;
-    argv.reserve(arguments.size() + 1);
-    for (const auto& argument : arguments) {
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    }
-    argv.push_back(nullptr);
-
+// Starts `program` with `argv`, searching PATH when `searchPath`; the system's error, or 0.
+int Spawn(const std::string& program, bool searchPath, std::vector<char*>& argv,
+          const std::string& currentDir, pid_t& pid) {
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
     posix_spawn_file_actions_init(&actions);
@@ -104,15 +87,61 @@ StartResult ExecuteAndWait(const std::string& commandLine, const std::string& cu
     posix_spawnattr_setsigdefault(&attributes, &allSignals);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
+    const int error =
+        searchPath
+            ? ::posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ)
+            : ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    return error;
+}
+
+// The file a program path names: a relative one is found from the working folder, where the
+// child looks for it.
+std::string ProgramFile(const std::string& program, const std::string& currentDir) {
+    if (program.front() == '/' || currentDir.empty()) {
+        return program;
+    }
+    return currentDir + "/" + program;
+}
+
+}  // namespace
+
+StartResult ExecuteAndWait(const std::string& commandLine, const std::string& currentDir,
+                           bool /*showMinimized*/, bool wait,
+                           const std::function<void()>& whileWaiting) {
+    const std::vector<std::string> arguments = SplitCommandLine(commandLine);
+    if (arguments.empty() || arguments[0].empty()) {
+        return StartResult::Failed("no program named");
+    }
+    // Checked here, since a failed change of folder in the child reads like a missing program.
+    struct stat folder {};
+    if (!currentDir.empty() &&
+        (::stat(currentDir.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))) {
+        return StartResult::Failed("working folder not found");
+    }
+    std::vector<char*> argv;
+    argv.reserve(arguments.size() + 2);
+    for (const auto& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+
     pid_t pid = 0;
     const std::string& program = arguments[0];
     const bool hasFolder = program.find('/') != std::string::npos;
-    const int error =
-        hasFolder
-            ? ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ)
-            : ::posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    int error = Spawn(program, !hasFolder, argv, currentDir, pid);
+    // A Windows program fails here unless the system hands such files to Wine by itself, and a
+    // copy from Windows often lacks the execute permission too: start it through the loader then.
+    if ((error == ENOEXEC || error == EACCES) && hasFolder &&
+        IsWindowsProgram(ProgramFile(program, currentDir))) {
+        const std::optional<std::string> loader = FindWineLoader();
+        if (!loader) {
+            return StartResult::Failed("a Windows program; install Wine to run it");
+        }
+        argv.insert(argv.begin(), const_cast<char*>(loader->c_str()));
+        error = Spawn(*loader, false, argv, currentDir, pid);
+    }
     if (error != 0) {
         return StartResult::Failed(StartFailureReason(error));
     }

@@ -6,7 +6,8 @@
 namespace morvek {
 
 // Whether a process was created, and if not, why, in words a user can act on ("not found",
-// "not executable", "not a program this system can run", ...).
+// "not executable", "not a program this system can run", "a Windows program; install Wine to run
+// it", ...).
 struct StartResult {
     bool Started = false;
     std::string Reason;  // empty when started
@@ -19,11 +20,14 @@ struct StartResult {
 // Starts one process from a whole command line, program path first. The line is split into
 // arguments by the rules the outside programs read it with (command_line.h); the program is
 // started directly, never through a shell, with the caller's environment and no inherited
-// descriptors beyond the standard three, in `currentDir`. `showMinimized` has no meaning for a
-// POSIX process and is ignored. With `wait`, returns only after the process has ended, calling
-// `whileWaiting` every few dozen milliseconds meanwhile (the window repaints through it).
-// Returns whether the process was created, with the reason when it was not; its exit code is not
-// looked at.
+// descriptors beyond the standard three, in `currentDir`. A Windows program (runner/wine.h) that
+// the system cannot start by itself is started through the Wine loader with the same arguments
+// and working folder; Wine shows the Unix folders as drive Z:, so paths pass unchanged.
+// `showMinimized` has no meaning for a POSIX process and is ignored, under Wine too: its loader
+// has no show state to give. With `wait`, returns only after the process (under Wine, the
+// loader, which ends with the program) has ended, calling `whileWaiting` every few dozen
+// milliseconds meanwhile (the window repaints through it). Returns whether the process was
+// created, with the reason when it was not; its exit code is not looked at.
 StartResult ExecuteAndWait(const std::string& commandLine, const std::string& currentDir,
                            bool showMinimized, bool wait,
                            const std::function<void()>& whileWaiting = {});

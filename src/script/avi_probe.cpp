@@ -16,6 +16,13 @@ namespace {
 constexpr size_t kMainHeaderSize = 56;
 constexpr size_t kWidthOffset = 32;
 constexpr size_t kHeightOffset = 36;
+// A BITMAPINFOHEADER up to biCompression.
+constexpr size_t kBitmapHeaderPrefix = 20;
+constexpr size_t kBitCountOffset = 14;
+constexpr size_t kCompressionOffset = 16;
+// Its compressions that store plain RGB pixels.
+constexpr uint32_t kBiRgb = 0;
+constexpr uint32_t kBiBitfields = 3;
 // Real files put the main header within the first few chunks; a file that makes us walk more is
 // refused rather than followed to its end.
 constexpr int kMaxChunks = 256;
@@ -49,7 +56,7 @@ class ChunkWalker {
   public:
     explicit ChunkWalker(ByteReader& reader) : reader_(reader) {}
 
-    std::optional<FrameSize> Run() {
+    std::optional<AviHeader> Run() {
         char header[12];
         if (!Read(0, header, sizeof header) || !Is(header, "RIFF") || !Is(header + 8, "AVI ")) {
             return std::nullopt;
@@ -66,7 +73,11 @@ class ChunkWalker {
                     return std::nullopt;
                 }
                 if (Is(chunk + 8, "hdrl")) {
-                    return FindMainHeader(pos + 12, DataEnd(pos + 8, size, riffEnd));
+                    WalkHeaderList(pos + 12, DataEnd(pos + 8, size, riffEnd));
+                    if (!size_) {
+                        return std::nullopt;
+                    }
+                    return AviHeader{*size_, video_};
                 }
             }
             pos = NextChunk(pos, size);
@@ -75,31 +86,79 @@ class ChunkWalker {
     }
 
   private:
-    std::optional<FrameSize> FindMainHeader(uint64_t pos, uint64_t listEnd) {
-        for (; pos + 8 <= listEnd && chunksLeft_-- > 0;) {
-            char chunk[8];
-            if (!Read(pos, chunk, sizeof chunk)) {
-                return std::nullopt;
+    // The main header and the stream lists. A walk that ends early (a cut file) keeps what it
+    // found so far.
+    void WalkHeaderList(uint64_t pos, uint64_t listEnd) {
+        for (; pos + 8 <= listEnd && chunksLeft_-- > 0 && !(size_ && video_);) {
+            char chunk[12];
+            if (!Read(pos, chunk, 8)) {
+                return;
             }
             const uint32_t size = Le32(chunk + 4);
+            const uint64_t dataEnd = DataEnd(pos + 8, size, listEnd);
             if (Is(chunk, "avih")) {
-                char main[kMainHeaderSize];
-                if (size < kMainHeaderSize || pos + 8 + kMainHeaderSize > listEnd ||
-                    !Read(pos + 8, main, sizeof main)) {
-                    return std::nullopt;
+                if (!ReadMainHeader(pos + 8, size, listEnd)) {
+                    return;
                 }
-                const uint32_t width = Le32(main + kWidthOffset);
-                const uint32_t height = Le32(main + kHeightOffset);
-                // The caller works with signed 32-bit sizes; a larger value is no frame size.
-                constexpr uint32_t kMax = std::numeric_limits<int32_t>::max();
-                if (width > kMax || height > kMax) {
-                    return std::nullopt;
+            } else if (Is(chunk, "LIST") && !video_ && pos + 12 <= dataEnd) {
+                if (!Read(pos + 8, chunk + 8, 4)) {
+                    return;
                 }
-                return FrameSize{static_cast<int32_t>(width), static_cast<int32_t>(height)};
+                if (Is(chunk + 8, "strl")) {
+                    ReadStreamList(pos + 12, dataEnd);
+                }
             }
             pos = NextChunk(pos, size);
         }
-        return std::nullopt;
+    }
+
+    bool ReadMainHeader(uint64_t dataStart, uint32_t size, uint64_t listEnd) {
+        char main[kMainHeaderSize];
+        if (size < kMainHeaderSize || dataStart + kMainHeaderSize > listEnd ||
+            !Read(dataStart, main, sizeof main)) {
+            return false;
+        }
+        const uint32_t width = Le32(main + kWidthOffset);
+        const uint32_t height = Le32(main + kHeightOffset);
+        // The caller works with signed 32-bit sizes; a larger value is no frame size.
+        constexpr uint32_t kMax = std::numeric_limits<int32_t>::max();
+        if (width > kMax || height > kMax) {
+            return false;
+        }
+        size_ = FrameSize{static_cast<int32_t>(width), static_cast<int32_t>(height)};
+        return true;
+    }
+
+    // A stream list holds the stream header (its type first) and then the format record.
+    void ReadStreamList(uint64_t pos, uint64_t listEnd) {
+        bool isVideo = false;
+        for (; pos + 8 <= listEnd && chunksLeft_-- > 0;) {
+            char chunk[8];
+            if (!Read(pos, chunk, sizeof chunk)) {
+                return;
+            }
+            const uint32_t size = Le32(chunk + 4);
+            if (Is(chunk, "strh")) {
+                char type[4];
+                if (size < sizeof type || pos + 8 + sizeof type > listEnd ||
+                    !Read(pos + 8, type, sizeof type)) {
+                    return;
+                }
+                isVideo = Is(type, "vids");
+            } else if (Is(chunk, "strf")) {
+                char bitmap[kBitmapHeaderPrefix];
+                if (isVideo && size >= sizeof bitmap && pos + 8 + sizeof bitmap <= listEnd &&
+                    Read(pos + 8, bitmap, sizeof bitmap)) {
+                    const auto* bits = reinterpret_cast<const unsigned char*>(bitmap);
+                    video_ = VideoFormat{Le32(bitmap + kCompressionOffset),
+                                         static_cast<uint16_t>(bits[kBitCountOffset] |
+                                                               bits[kBitCountOffset + 1] << 8)};
+                }
+                // Only the first stream list's record is its format.
+                return;
+            }
+            pos = NextChunk(pos, size);
+        }
     }
 
     bool Read(uint64_t offset, char* out, size_t count) {
@@ -109,6 +168,8 @@ class ChunkWalker {
 
     ByteReader& reader_;
     int chunksLeft_ = kMaxChunks;
+    std::optional<FrameSize> size_;
+    std::optional<VideoFormat> video_;
 };
 
 class MemoryReader : public ByteReader {
@@ -153,16 +214,20 @@ class FileReader : public ByteReader {
 
 }  // namespace
 
-std::optional<FrameSize> ParseAviFrameSize(ByteReader& reader) {
+bool IsUncompressedRgb(const VideoFormat& format) {
+    return format.Compression == kBiRgb || format.Compression == kBiBitfields;
+}
+
+std::optional<AviHeader> ParseAviFrameSize(ByteReader& reader) {
     return ChunkWalker(reader).Run();
 }
 
-std::optional<FrameSize> ParseAviFrameSize(std::string_view bytes) {
+std::optional<AviHeader> ParseAviFrameSize(std::string_view bytes) {
     MemoryReader reader(bytes);
     return ParseAviFrameSize(reader);
 }
 
-std::optional<FrameSize> ProbeAviFrameSize(const std::string& path) {
+std::optional<AviHeader> ProbeAviFrameSize(const std::string& path) {
     if (path.empty()) {
         return std::nullopt;
     }
@@ -171,7 +236,7 @@ std::optional<FrameSize> ProbeAviFrameSize(const std::string& path) {
     if (fd < 0) {
         return std::nullopt;
     }
-    std::optional<FrameSize> size;
+    std::optional<AviHeader> size;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         FileReader reader(fd, static_cast<uint64_t>(st.st_size));

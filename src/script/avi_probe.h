@@ -14,9 +14,29 @@ struct FrameSize {
     friend bool operator==(const FrameSize&, const FrameSize&) = default;
 };
 
-// The frame width and height that an AVI file's main header reports; nothing for anything that
-// is not a complete AVI main header. Reads the header only.
-std::optional<FrameSize> ProbeAviFrameSize(const std::string& path);
+// How the first video stream stores its frames: the compression and bit count of its
+// BITMAPINFOHEADER.
+struct VideoFormat {
+    uint32_t Compression = 0;
+    uint16_t BitCount = 0;
+    friend bool operator==(const VideoFormat&, const VideoFormat&) = default;
+};
+
+// Uncompressed RGB: the only video a Video for Windows source hands on as RGB; every codec
+// decodes to a YUV format.
+bool IsUncompressedRgb(const VideoFormat& format);
+
+struct AviHeader {
+    FrameSize Size;
+    // Nothing when the header holds no video stream with a complete format record.
+    std::optional<VideoFormat> Video;
+    friend bool operator==(const AviHeader&, const AviHeader&) = default;
+};
+
+// The frame width and height that an AVI file's main header reports, with the format of its
+// first video stream; nothing for anything that is not a complete AVI main header. Reads the
+// header only, in one walk over its chunks.
+std::optional<AviHeader> ProbeAviFrameSize(const std::string& path);
 
 // Random access to the bytes of a file, so that the parser reads only the few bytes it needs.
 class ByteReader {
@@ -30,8 +50,8 @@ class ByteReader {
 // The parser behind ProbeAviFrameSize. It walks a bounded number of chunks, skips what it does
 // not need without reading it, and never reads past the end of the data, of the RIFF or of a
 // chunk.
-std::optional<FrameSize> ParseAviFrameSize(ByteReader& reader);
+std::optional<AviHeader> ParseAviFrameSize(ByteReader& reader);
 // The same over bytes in memory (the start of a file, or a whole one).
-std::optional<FrameSize> ParseAviFrameSize(std::string_view bytes);
+std::optional<AviHeader> ParseAviFrameSize(std::string_view bytes);
 
 }  // namespace morvek

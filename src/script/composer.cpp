@@ -1,12 +1,17 @@
 #include "script/composer.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "base/errors.h"
 #include "base/files.h"
 #include "base/path.h"
 #include "base/text.h"
+#include "script/crop_fit.h"
+#include "script/script_end.h"
 #include "script/script_string.h"
 
 namespace morvek {
@@ -36,14 +41,22 @@ std::string SourceLine(const TextList& sources) {
     return line;
 }
 
-// Appends the Trim call of one start:length entry; straight into the line, as a line can hold a
-// million of them.
-void AppendTrimCall(std::string& line, std::string_view entry) {
+// The first and last frame of one start:length entry; nothing for a range of no frames, as no
+// Trim call keeps none.
+std::optional<std::pair<int64_t, int64_t>> KeptFrames(std::string_view entry) {
     const size_t colon = entry.rfind(':');
     const std::string lengthText(colon == std::string_view::npos ? entry : entry.substr(colon + 1));
     const int64_t length = StrToInt(lengthText);
     const int64_t first = StrToInt(ReplaceAll(entry, ":" + lengthText, ""));
-    const int64_t last = first + length - 1;
+    if (length <= 0) {
+        return std::nullopt;
+    }
+    return std::pair{first, first + length - 1};
+}
+
+// Appends the Trim call of the frames first to last; straight into the line, as a line can hold
+// a million of them.
+void AppendTrimCall(std::string& line, int64_t first, int64_t last) {
     // Trim(0,0) would keep the whole clip; a negative end counts frames, so -1 keeps frame 0 alone.
     if (first == 0 && last == 0) {
         line += "Trim(0,-1)";
@@ -68,16 +81,29 @@ std::string RangeLine(const TextList& ranges, bool crossFade, const std::string&
     std::string line;
     line.reserve(estimate + (crossFade ? ranges.Count() * fadeBoth.size() : 0));
     for (const auto& entry : ranges.Lines()) {
+        const auto frames = KeptFrames(entry);
+        if (!frames) {
+            continue;
+        }
         const bool first = line.empty();
         if (!first) {
             line += '+';
         }
-        AppendTrimCall(line, entry);
+        AppendTrimCall(line, frames->first, frames->second);
         if (crossFade) {
             line += first ? fadeIn : fadeBoth;
         }
     }
     return line;
+}
+
+// A size the job reader could not know is cut from the far side instead: AviSynth reads a size
+// of 0 or below as what to leave off the right or the bottom.
+std::string CropSize(const std::string& size, const std::string& farInset) {
+    if (size != kSizeUnknown) {
+        return size;
+    }
+    return IntToStr(-static_cast<int64_t>(StrToInt(farInset)));
 }
 
 void AddJobLines(WindowModel& model, Desktop& desktop) {
@@ -115,8 +141,9 @@ void AddJobLines(WindowModel& model, Desktop& desktop) {
     }
 
     if (model.CheckBox1.Checked) {
-        script.Add("Crop(" + model.Edit5.Text + "," + model.Edit3.Text + "," + model.Edit7.Text +
-                   "," + model.Edit8.Text + ")");
+        script.Add("Crop(" + model.Edit5.Text + "," + model.Edit3.Text + "," +
+                   CropSize(model.Edit7.Text, model.Edit6.Text) + "," +
+                   CropSize(model.Edit8.Text, model.Edit4.Text) + ")");
     }
 }
 
@@ -135,6 +162,11 @@ void SaveAVS(WindowModel& model, Desktop& desktop) {
     script.Clear();
     if (addToSource) {
         script.LoadFromFile(firstSource);
+        if (const auto end = ScriptEndStatement(script.Text())) {
+            throw Error("An " + firstSource +
+                        " kann nichts angefügt werden: das Skript endet mit " + *end +
+                        ", angefügte Zeilen würden nie ausgeführt");
+        }
     } else {
         script.Add(SourceLine(model.Memo1.Lines));
     }

@@ -14,7 +14,8 @@
 #include "base/errors.h"
 #include "base/files.h"
 #include "base/text.h"
-#include "script/avi_probe.h"
+#include "script/crop_fit.h"
+#include "script/source_measure.h"
 
 namespace morvek {
 
@@ -127,9 +128,21 @@ void ReplaceInPlace(std::string& text, std::string_view from, std::string_view t
     text.resize(write + text.size() - read);
 }
 
-// The crop fields from the first clipping line, and the size left after cropping. Sizes and
-// insets are summed in 64 bits so that no combination of 32-bit values wraps.
-void ApplyClipping(WindowModel& model, const std::optional<FrameSize>& source) {
+std::string KeptText(const std::optional<int64_t>& kept) {
+    return kept ? IntToStr(*kept) : std::string(kSizeUnknown);
+}
+
+// A field keeps its text as typed in the job unless the crop moved it.
+void SetInset(Edit& field, int64_t typed, int64_t fitted) {
+    if (fitted != typed) {
+        field.Text = IntToStr(fitted);
+    }
+}
+
+// The crop fields from the first clipping line, brought to a crop the source accepts, and the
+// size left after cropping. Sizes and insets are summed in 64 bits so that no combination of
+// 32-bit values wraps. The width is settled before the height is read, each from its own fields.
+void ApplyClipping(WindowModel& model, const std::optional<SourceFrames>& source) {
     const TextList& scratch = model.Memo2.Lines;
     model.Edit5.Text = scratch[0];
     model.Edit3.Text = scratch[1];
@@ -137,24 +150,26 @@ void ApplyClipping(WindowModel& model, const std::optional<FrameSize>& source) {
     model.Edit4.Text = scratch[3];
     model.CheckBox1.Enabled = true;
 
-    const int64_t width = source ? source->Width : 0;
-    const int64_t height = source ? source->Height : 0;
-    int64_t left = StrToInt(model.Edit5.Text);
+    const bool rgb = source && source->Rgb;
+    const auto extent = [&source](int32_t FrameSize::*side) -> std::optional<int64_t> {
+        if (!source) {
+            return std::nullopt;
+        }
+        return source->Size.*side;
+    };
+    const int64_t left = StrToInt(model.Edit5.Text);
     const int64_t right = StrToInt(model.Edit6.Text);
-    int64_t remainingWidth = width - left - right;
-    model.Edit7.Text = IntToStr(remainingWidth);
+    const AxisCrop width = FitWidth(left, right, extent(&FrameSize::Width), rgb);
+    SetInset(model.Edit5, left, width.Near);
+    SetInset(model.Edit6, right, width.Far);
+    model.Edit7.Text = KeptText(width.Kept);
+
     const int64_t top = StrToInt(model.Edit3.Text);
     const int64_t bottom = StrToInt(model.Edit4.Text);
-    model.Edit8.Text = IntToStr(height - top - bottom);
-
-    // The encoders want a width divisible by four; the surplus goes to the left inset.
-    const int64_t surplus = remainingWidth % 4;
-    if (surplus > 0) {
-        left += surplus;
-        model.Edit5.Text = IntToStr(left);
-        remainingWidth = width - left - right;
-        model.Edit7.Text = IntToStr(remainingWidth);
-    }
+    const AxisCrop height = FitHeight(top, bottom, extent(&FrameSize::Height), rgb);
+    SetInset(model.Edit3, top, height.Near);
+    SetInset(model.Edit4, bottom, height.Far);
+    model.Edit8.Text = KeptText(height.Kept);
 }
 
 }  // namespace
@@ -175,7 +190,7 @@ void VCFBrowse(WindowModel& model, Desktop& desktop) {
     // The first source does not change while the file is read, so it is measured once, at the
     // first clipping line, however many clipping lines follow.
     bool probed = false;
-    std::optional<FrameSize> source;
+    std::optional<SourceFrames> source;
     std::string line;
     while (reader.Next(line)) {
         if (line.starts_with(kRangeStart)) {
@@ -190,7 +205,7 @@ void VCFBrowse(WindowModel& model, Desktop& desktop) {
             values = ReplaceAll(values, kFirstFilterClipping, "");
             model.Memo2.Lines.Add(ReplaceAll(values, ",", "\r\n"));
             if (!probed) {
-                source = ProbeAviFrameSize(model.Memo1.Lines[0]);
+                source = MeasureSource(model.Memo1.Lines[0]);
                 probed = true;
             }
             ApplyClipping(model, source);

@@ -3,9 +3,12 @@
 #include <dirent.h>
 
 #include <string_view>
+#include <vector>
 
+#include "base/errors.h"
 #include "base/files.h"
 #include "base/text.h"
+#include "base/text_list.h"
 #include "runner/command_line.h"
 #include "script/script_string.h"
 
@@ -58,6 +61,15 @@ bool MatchesAudioPattern(std::string_view name, std::string_view prefix) {
            EqualIgnoringCase(name.substr(name.size() - kEnding.size()), kEnding);
 }
 
+// The text of the one string argument of a call `name(<literal>)` filling the whole line.
+std::optional<std::string> CallArgument(std::string_view line, std::string_view name) {
+    if (!line.starts_with(name) || !line.substr(name.size()).starts_with('(') ||
+        !line.ends_with(')')) {
+        return std::nullopt;
+    }
+    return ScriptStringValue(line.substr(name.size() + 1, line.size() - name.size() - 2));
+}
+
 }  // namespace
 
 std::string DGIndexCommandLine(const std::string& programFolder, const std::string& inputs,
@@ -99,6 +111,41 @@ std::string LoaderScript(const std::string& programFolder, const std::string& ba
     }
     line("ConvertToYUY2()");
     return script;
+}
+
+std::optional<std::string> LoaderScriptProject(std::string_view script) {
+    const std::vector<std::string> lines = SplitLines(script);
+    if (lines.size() < 4) {
+        return std::nullopt;
+    }
+    const std::string plugin = Relative("Plugins\\DGDecode.dll", kNativePathStyle);
+    const auto pluginPath = CallArgument(lines[0], "LoadPlugin");
+    if (!pluginPath || !pluginPath->ends_with(plugin)) {
+        return std::nullopt;
+    }
+    auto project = CallArgument(lines[2], "V=mpeg2source");
+    if (!project) {
+        project = CallArgument(lines[2], "mpeg2source");
+    }
+    constexpr std::string_view kProjectExt = ".D2V";
+    if (!project || !project->ends_with(kProjectExt)) {
+        return std::nullopt;
+    }
+    const auto audio = CallArgument(lines[3], "A = MPASource");
+    // Whatever else the script holds must be what the writer would write for these names.
+    try {
+        const std::string written =
+            LoaderScript(pluginPath->substr(0, pluginPath->size() - plugin.size()),
+                         project->substr(0, project->size() - kProjectExt.size()),
+                         audio ? *audio : std::string(kNotFound));
+        if (written != script) {
+            return std::nullopt;
+        }
+    } catch (const ConversionError&) {
+        // A delay in the audio name that no written script can hold.
+        return std::nullopt;
+    }
+    return project;
 }
 
 std::string DemuxedAudioPath(const std::string& base, const std::string& name, PathStyle style) {

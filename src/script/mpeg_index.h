@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/path.h"
 #include "model/desktop.h"
@@ -33,6 +35,10 @@ std::string DGIndexCommandLine(const std::string& programFolder, const std::stri
 // UnsafeNameError for a path that no script string can hold.
 std::string LoaderScript(const std::string& programFolder, const std::string& base,
                          const std::string& audio, PathStyle style = kNativePathStyle);
+
+// The project file that a loader script opens, from the script's text: only for a script exactly
+// as LoaderScript writes it, so nothing has been added to it that changes its frames.
+std::optional<std::string> LoaderScriptProject(std::string_view script);
 
 // Milliseconds as seconds by the pattern ##0.000, always with a point: -66 gives "-0.066".
 std::string DelaySeconds(int32_t milliseconds);

@@ -21,4 +21,22 @@ std::string ScriptString(std::string_view path) {
     return "\"\"\"" + std::string(path) + "\"\"\"";
 }
 
+std::optional<std::string> ScriptStringValue(std::string_view literal) {
+    constexpr std::string_view kTriple = "\"\"\"";
+    if (literal.size() >= 6 && literal.starts_with(kTriple) && literal.ends_with(kTriple)) {
+        const std::string_view text = literal.substr(3, literal.size() - 6);
+        if (text.find(kTriple) == std::string_view::npos) {
+            return std::string(text);
+        }
+        return std::nullopt;
+    }
+    if (literal.size() >= 2 && literal.front() == '"' && literal.back() == '"') {
+        const std::string_view text = literal.substr(1, literal.size() - 2);
+        if (text.find('"') == std::string_view::npos) {
+            return std::string(text);
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace morvek

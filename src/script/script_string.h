@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,5 +10,8 @@ namespace morvek {
 // A path that no literal can hold unchanged (a line break, a NUL, or a quote where the
 // triple-quoted form would end early) throws UnsafeNameError.
 std::string ScriptString(std::string_view path);
+
+// The text of a literal as ScriptString writes it; nothing for any other text.
+std::optional<std::string> ScriptStringValue(std::string_view literal);
 
 }  // namespace morvek

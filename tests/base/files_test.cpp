@@ -63,9 +63,6 @@ TEST(WriteFileSafely, FailuresLeaveTheOldFileWholeAndNameThePath) {
     const std::string readOnly = dir.Write("ro.avs", "old");
     ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
     dir.MakeDir("folder.avs");
-    const std::string lockedDir = dir.MakeDir("locked");
-    const std::string inLocked = dir.Write("locked/s.avs", "old");
-    ASSERT_EQ(::chmod(lockedDir.c_str(), 0555), 0);
 
     const std::string paths[] = {readOnly, dir / "folder.avs", dir / "missing/dir/s.avs", ""};
     for (const auto& path : paths) {
@@ -77,15 +74,6 @@ TEST(WriteFileSafely, FailuresLeaveTheOldFileWholeAndNameThePath) {
         }
     }
     EXPECT_EQ(ReadAll(readOnly), "old");
-    // A folder that may not be written stops the replace for users bound by permissions; root may
-    // still replace the file, and then it is whole.
-    try {
-        WriteFileSafely(inLocked, "new");
-        EXPECT_EQ(::geteuid(), 0u);
-        EXPECT_EQ(ReadAll(inLocked), "new");
-    } catch (const FileError&) {
-        EXPECT_EQ(ReadAll(inLocked), "old");
-    }
 }
 
 TEST(WriteFileSafely, NewFilesFollowTheUmask) {

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "base/files.h"
 
 #include "fake_desktop.h"
 #include "temp_dir.h"
+#include "unprivileged.h"
 
 namespace morvek {
 namespace {
@@ -97,10 +100,21 @@ TEST_F(InitTest, SelectsTheStoredDenoiseIndex) {
         const char* text;
     };
     const Case cases[] = {
-        {"3", 3, "Strong denoise"}, {"0x2", 2, "Medium denoise"},     {"0X4", 4, "FFT3D"},
-        {"$1", 1, "Low denoise"},   {" \"2\" ", 2, "Medium denoise"}, {"9", -1, "No denoise"},
-        {"-1", -1, "No denoise"},   {"abc", 0, "No denoise"},         {"0x", 0, "No denoise"},
-        {"", 0, "No denoise"},      {"2.0", 0, "No denoise"},
+        {"3", 3, "Strong denoise"},
+        {"0x2", 2, "Medium denoise"},
+        {"0X4", 4, "FFT3D"},
+        {"$1", 1, "Low denoise"},
+        {" \"2\" ", 2, "Medium denoise"},
+        {"9", -1, "No denoise"},
+        {"-1", -1, "No denoise"},
+        {"abc", 0, "No denoise"},
+        {"0x", 0, "No denoise"},
+        {"", 0, "No denoise"},
+        {"2.0", 0, "No denoise"},
+        {"\x1a"
+         "3",
+         3, "Strong denoise"},
+        {"\v3\f", 3, "Strong denoise"},
     };
     for (const auto& c : cases) {
         const WindowModel model = InitWith(std::string("[Denoise]\r\nValue=") + c.value + "\r\n");
@@ -158,6 +172,61 @@ TEST_F(InitTest, ReadsTheBundledConfiguration) {
     EXPECT_EQ(model.Edit10.Text, "25");
     EXPECT_EQ(model.ComboBox1.ItemIndex, 0);
     EXPECT_EQ(model.VDubPath.Text, dir.Path());
+}
+
+TEST_F(InitTest, AFileThatCannotBeReadIsNamedAndStartUpGoesOnWithTheDefaults) {
+    const test::UnprivilegedUser user;
+    if (!user.Unavailable().empty()) {
+        GTEST_SKIP() << user.Unavailable();
+    }
+    const std::string settings = "[Common]\r\nVidPath=/films/\r\n[Fading]\r\nIOFade=70\r\n";
+    const std::string ini = dir.Write("Morvek.ini", settings);
+    for (const char* tool : {"BeSweet.exe", "avisplit.exe", "VirtualDub.exe"}) {
+        dir.Write(tool, "");
+    }
+    user.Own(dir.Path());
+    // The file may be written but not read: only Morvek itself keeps it from being overwritten.
+    ASSERT_EQ(::chmod(ini.c_str(), 0200), 0);
+
+    const std::string outcome = user.Run([&] {
+        WindowModel model;
+        FakeDesktop desk(dir.Path());
+        Init(model, desk);
+        std::string seen;
+        for (const auto& message : desk.Messages) {
+            seen += "message " + message.Caption + ": " + message.Text + "\n";
+        }
+        seen += desk.TerminateRequested ? "terminate\n" : "";
+        seen += "dialog " + model.OpenDialog1.InitialDir + "\n";
+        seen += "fades " + model.Edit9.Text + " " + model.Edit10.Text + "\n";
+        seen += "denoise " + model.ComboBox1.Text + "\n";
+        seen += std::string("tools") + (model.CheckBox4.Checked ? " encoder" : "") +
+                (model.Button10.Enabled ? " splitter" : "") +
+                (model.Button8.Enabled ? " audio" : "") + "\n";
+        // Even where the file can be read by the time the window closes, the defaults never
+        // replace the settings in it.
+        ::chmod(ini.c_str(), 0600);
+        model.Edit9.Text = "99";
+        try {
+            SaveIni(model, desk);
+        } catch (const std::exception& error) {
+            seen += std::string("close: ") + error.what() + "\n";
+        }
+        return seen;
+    });
+    const std::string lines[] = {
+        "message Morvek: Datei kann nicht geöffnet werden: " + ini + ": Permission denied",
+        "dialog " + dir.Path() + "\n",
+        "fades 50 25\n",
+        "denoise No denoise\n",
+        "tools encoder splitter audio\n",
+    };
+    for (const std::string& line : lines) {
+        EXPECT_NE(outcome.find(line), std::string::npos) << line << "\nin:\n" << outcome;
+    }
+    EXPECT_EQ(outcome.find("terminate"), std::string::npos) << outcome;
+    EXPECT_EQ(outcome.find("close:"), std::string::npos) << outcome;
+    EXPECT_EQ(test::ReadAll(ini), settings);
 }
 
 }  // namespace

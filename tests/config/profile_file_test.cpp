@@ -7,9 +7,11 @@
 namespace morvek {
 namespace {
 
+using namespace std::string_literals;
+
 TEST(ProfileFile, ReadsValuesByTheProfileRules) {
     struct Case {
-        const char* text;
+        std::string text;
         const char* section;
         const char* key;
         std::optional<std::string> value;
@@ -41,6 +43,21 @@ TEST(ProfileFile, ReadsValuesByTheProfileRules) {
         {"[A]\r\nk=1\r\nK=2\r\n", "A", "k", "1"},                  // first key wins
         {"[A]\r\nj=1\r\n[a]\r\nk=2\r\n", "A", "k", std::nullopt},  // first section only
         {"[A]\r\nk=1\r\n[B]\r\nk=2\r\n", "B", "k", "2"},
+        // Vertical tab, form feed and Ctrl+Z are blanks too, around names, values and lines.
+        {"[A]\r\nValue=\x1a"
+         "7\r\n",
+         "A", "Value", "7"},
+        {"[A]\r\n\v\fk\x1a=\x1a 7 \v\f\x1a\r\n", "A", "k", "7"},
+        {"\x1a[A]\f\r\nk=v\r\n", "A", "k", "v"},
+        {"[\vA\x1a]\r\nk=v\r\n", "A", "k", "v"},
+        {"[A]\r\n\v;k=v\r\n", "A", "k", std::nullopt},
+        {"[A]\r\nk=\x1a\"v \"\x1a\r\n", "A", "k", "v "},
+        // A NUL ends a value, and a name; the quotes are found in what is left.
+        {"[A]\r\nk=7\0junk\r\n"s, "A", "k", "7"},
+        {"[A]\r\nk=\0\r\n"s, "A", "k", ""},
+        {"[A]\r\nk='7'\0'\r\n"s, "A", "k", "7"},
+        {"[A]\r\nk\0junk=3\r\n"s, "A", "k", "3"},
+        {"[A\0junk]\r\nk=3\r\n"s, "A", "k", "3"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ProfileFile(c.text).Value(c.section, c.key), c.value) << c.text;
@@ -127,7 +144,7 @@ TEST(ProfileFile, WritesInPlaceAndAddsWhatIsMissing) {
     for (const auto& c : cases) {
         ProfileFile ini(c.before);
         ini.WriteString(c.section, c.key, c.value);
-        EXPECT_EQ(ini.Text(), c.after) << c.before;
+        EXPECT_EQ(ini.Bytes(), c.after) << c.before;
         EXPECT_EQ(ini.Value(c.section, c.key), c.value) << c.before;
     }
 }
@@ -141,7 +158,7 @@ TEST(ProfileFile, RefusesValuesWithLineBreaks) {
         } catch (const Error& error) {
             EXPECT_NE(std::string(error.what()).find("A/k"), std::string::npos) << error.what();
         }
-        EXPECT_EQ(ini.Text(), "[A]\r\nk=1\r\n");
+        EXPECT_EQ(ini.Bytes(), "[A]\r\nk=1\r\n");
     }
 }
 

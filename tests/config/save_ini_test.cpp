@@ -7,6 +7,7 @@
 #include "config/profile_file.h"
 #include "fake_desktop.h"
 #include "temp_dir.h"
+#include "utf16_bytes.h"
 
 namespace morvek {
 namespace {
@@ -139,6 +140,44 @@ TEST_F(SaveIniTest, CreatesAMissingFileThatInitReadsBack) {
     EXPECT_EQ(reread.Edit9.Text, model.Edit9.Text);
     EXPECT_EQ(reread.Edit10.Text, "12");
     EXPECT_EQ(reread.ComboBox1.ItemIndex, 2);
+}
+
+TEST_F(SaveIniTest, AFileAsEditorsSaveItIsReadWholeAndKeepsItsEncoding) {
+    // [Common] on the first line, right after the mark.
+    const std::u16string before =
+        u"[Common]\r\nVDubPath=/vdub/\r\nVidPath=/films/\u00e9t\u00e9/\r\nAVISplitPath=/split/\r\n"
+        u"[Fading]\r\nIOFade=60\r\n";
+    const std::u16string after =
+        u"[Common]\r\nVDubPath=/vdub/\r\nVidPath=/films/hiver/\r\nAVISplitPath=/split/\r\n"
+        u"[Fading]\r\nIOFade=60\r\nXFade=25\r\n\r\n[Denoise]\r\nValue=0\r\n";
+    const std::string utf8Before =
+        "[Common]\r\nVDubPath=/vdub/\r\nVidPath=/films/\xC3\xA9t\xC3\xA9/\r\nAVISplitPath=/split/"
+        "\r\n"
+        "[Fading]\r\nIOFade=60\r\n";
+    const std::string utf8After =
+        "[Common]\r\nVDubPath=/vdub/\r\nVidPath=/films/hiver/\r\nAVISplitPath=/split/\r\n"
+        "[Fading]\r\nIOFade=60\r\nXFade=25\r\n\r\n[Denoise]\r\nValue=0\r\n";
+    const std::string mark = "\xEF\xBB\xBF";
+    const struct {
+        const char* label;
+        std::string before;
+        std::string after;
+    } files[] = {
+        {"UTF-8 mark", mark + utf8Before, mark + utf8After},
+        {"UTF-16", test::Utf16Bytes(before), test::Utf16Bytes(after)},
+        {"UTF-16 big-endian", test::Utf16Bytes(before, false), test::Utf16Bytes(after, false)},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.label);
+        WindowModel model = Loaded(file.before);
+        EXPECT_EQ(model.VDubPath.Text, "/vdub/");
+        EXPECT_EQ(model.SourceFolder, "/films/\xC3\xA9t\xC3\xA9/");
+        EXPECT_EQ(model.SplitToolFolder, "/split/");
+        EXPECT_EQ(model.Edit9.Text, "60");
+        model.SourceFolder = "/films/hiver/";
+        SaveIni(model, desktop);
+        EXPECT_EQ(ReadAll(IniPath()), file.after);
+    }
 }
 
 TEST_F(SaveIniTest, AReadOnlyFileRaisesTheWriteErrorAndStaysUnchanged) {

@@ -34,7 +34,7 @@ struct Name {
     const char* label;
     std::string text;
     bool refusedInFileList;      // a line break would split a list entry in two
-    bool refusedInProgramPath;   // a program path is read up to the first quote
+    bool refusedInProgramPath;   // a program path loses every quote in it
     bool refusedInScriptString;  // no AviSynth literal holds it unchanged
 };
 

@@ -1,6 +1,8 @@
 // A save that fails part way, or a process killed while it saves, leaves the old file whole for
 // the three files Morvek replaces: a composed script, a source script that "Add to source script"
 // rewrites, and Morvek.ini. The action reports the file error and leaves no stray file behind.
+// That holds as well where the folder may not be written and the file is written in place, for
+// every failure but a write error part way through its bytes.
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
@@ -17,11 +19,13 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "base/path.h"
 #include "config/init.h"
 #include "fake_desktop.h"
 #include "model/window_model.h"
 #include "script/composer.h"
 #include "temp_dir.h"
+#include "unprivileged.h"
 #include "write_faults.h"
 
 namespace morvek {
@@ -189,6 +193,87 @@ TEST(InterruptedWrite, AFullDeviceLeavesTheOldFileWholeAndRaisesTheFileError) {
         }
         Save save(target, folder, 200000);
         ExpectFailedSave(save, folder);
+    }
+}
+
+// Runs the save as `user`: "hit" or "missed" for the armed fault, then the error's text ("saved"
+// when there was none).
+std::string SaveAs(const test::UnprivilegedUser& user, Save& save, WriteFault fault = {},
+                   size_t bytes = 0) {
+    return user.Run([&] {
+        InjectedFault injected(fault, bytes);
+        std::string outcome = "saved";
+        try {
+            save.Run();
+        } catch (const std::exception& error) {
+            outcome = error.what();
+        }
+        return std::string(injected.Hit() ? "hit " : "missed ") + outcome;
+    });
+}
+
+// The old file's bytes, mode and folder after a failed save, and the error naming it.
+void ExpectFailedSaveInPlace(const Save& save, const std::string& outcome,
+                             const std::vector<std::string>& listing) {
+    EXPECT_NE(outcome.find(save.file), std::string::npos) << outcome;
+    EXPECT_EQ(ReadAll(save.file), save.old);
+    EXPECT_EQ(Mode(save.file), 0640u);
+    EXPECT_EQ(Listing(ExtractFilePath(save.file)), listing);
+}
+
+TEST(InterruptedWrite, InPlaceAFailingSystemCallLeavesTheOldFileWhole) {
+    const test::UnprivilegedUser user;
+    if (!user.Unavailable().empty()) {
+        GTEST_SKIP() << user.Unavailable();
+    }
+    const struct {
+        const char* label;
+        WriteFault fault;
+    } faults[] = {
+        {"no space at the first write", WriteFault::WriteFailsPartWay},
+        {"fsync fails", WriteFault::FsyncFails},
+        {"close fails", WriteFault::CloseFails},
+    };
+    for (const Target target : {Target::Script, Target::SourceScript, Target::Settings}) {
+        for (const auto& fault : faults) {
+            SCOPED_TRACE(std::string(Label(target)) + ": " + fault.label);
+            TempDir tmp;
+            const std::string folder = tmp.MakeDir("locked") + "/";
+            Save save(target, folder, 100000);
+            user.Own(tmp.Path());
+            ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+            const auto listing = Listing(folder);
+
+            const std::string outcome = SaveAs(user, save, fault.fault);
+            EXPECT_EQ(outcome.rfind("hit ", 0), 0u) << outcome;
+            ExpectFailedSaveInPlace(save, outcome, listing);
+            // Without the fault the same save goes through, in place.
+            EXPECT_EQ(SaveAs(user, save), "missed saved");
+            EXPECT_NE(ReadAll(save.file), save.old);
+            EXPECT_EQ(Mode(save.file), 0640u);
+            EXPECT_EQ(Listing(folder), listing);
+        }
+    }
+}
+
+TEST(InterruptedWrite, InPlaceAFullDeviceLeavesTheOldFileWhole) {
+    const test::UnprivilegedUser user;
+    if (!user.Unavailable().empty()) {
+        GTEST_SKIP() << user.Unavailable();
+    }
+    for (const Target target : {Target::Script, Target::SourceScript, Target::Settings}) {
+        SCOPED_TRACE(Label(target));
+        TempDir tmp;
+        const std::string folder = tmp.MakeDir("small") + "/";
+        SmallFileSystem device(folder, 64 * 1024);
+        if (!device.Mounted()) {
+            GTEST_SKIP() << "mounting a file system is not permitted here";
+        }
+        Save save(target, folder, 200000);
+        user.Own(tmp.Path());
+        ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+        const auto listing = Listing(folder);
+        ExpectFailedSaveInPlace(save, SaveAs(user, save), listing);
     }
 }
 

@@ -20,11 +20,19 @@ struct SplitCase {
 
 TEST(SplitCommandLine, FollowsTheRulesTheOutsideProgramsReadTheirLineBy) {
     const std::vector<SplitCase> cases = {
-        // The program name: quoted to the closing quote, else to the first blank; no escapes.
+        // The program name: quotes anywhere in it are dropped and keep blanks inside; a blank
+        // outside quotes ends it; backslashes are plain characters.
         {R"("C:\Program Files\x.exe" a)", {R"(C:\Program Files\x.exe)", "a"}},
         {R"("C:\dir\" a)", {R"(C:\dir\)", "a"}},
-        {R"("a b"c d)", {"a b", "c", "d"}},
-        {R"(C:\x\"y" a)", {R"(C:\x\"y")", "a"}},
+        {R"("a b"c d)", {"a bc", "d"}},
+        {R"(prog"x y" z)", {"progx y", "z"}},
+        {R"(""prog a)", {"prog", "a"}},
+        {R"(prog""x a)", {"progx", "a"}},
+        {R"(C:\Program" "Files\prog.exe a)", {R"(C:\Program Files\prog.exe)", "a"}},
+        {R"(C:\x\"y" a)", {R"(C:\x\y)", "a"}},
+        {R"(C:\x\" a b)", {R"(C:\x\ a b)"}},
+        {R"("" a)", {"", "a"}},
+        {" a", {"", "a"}},
         {"prog\ta", {"prog", "a"}},
         {R"("unclosed program)", {"unclosed program"}},
         {"", {""}},
@@ -95,11 +103,15 @@ TEST(JoinCommandLine, EveryArgumentListComesBackUnchanged) {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> count(0, 5);
     for (int i = 0; i < 5000; ++i) {
-        Args arguments = {"/opt/morvek dir/tool.exe"};
+        // Any program path without a quote: blanks, tabs and backslashes, a final one included.
+        std::string program = RandomText(random);
+        std::erase(program, '"');
+        Args arguments = {program};
         for (int n = count(random); n > 0; --n) {
             arguments.push_back(RandomText(random));
         }
-        ASSERT_EQ(SplitCommandLine(JoinCommandLine(arguments)), arguments);
+        ASSERT_EQ(SplitCommandLine(JoinCommandLine(arguments)), arguments)
+            << "line: " << JoinCommandLine(arguments);
     }
 }
 

@@ -18,6 +18,17 @@ using test::TempDir;
 
 const std::string kAviDir = MORVEK_TEST_DATA_DIR "avi/";
 
+std::optional<FrameSize> SizeOf(const std::optional<AviHeader>& header) {
+    return header ? std::optional(header->Size) : std::nullopt;
+}
+
+constexpr uint32_t FourCc(const char (&code)[5]) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(code[0])) |
+           static_cast<uint32_t>(static_cast<unsigned char>(code[1])) << 8 |
+           static_cast<uint32_t>(static_cast<unsigned char>(code[2])) << 16 |
+           static_cast<uint32_t>(static_cast<unsigned char>(code[3])) << 24;
+}
+
 TEST(ProbeAviFrameSize, AnswersWithTheMainHeaderSizeOfRealFiles) {
     struct Case {
         const char* file;
@@ -25,6 +36,7 @@ TEST(ProbeAviFrameSize, AnswersWithTheMainHeaderSizeOfRealFiles) {
     };
     const Case cases[] = {
         {"pal_720x576.avi", FrameSize{720, 576}},
+        {"rgb32_720x576.avi", FrameSize{720, 576}},
         {"cif_352x288_audio.avi", FrameSize{352, 288}},
         {"odd_719x575_audio.avi", FrameSize{719, 575}},
         {"hd_1920x1080.avi", FrameSize{1920, 1080}},
@@ -41,7 +53,29 @@ TEST(ProbeAviFrameSize, AnswersWithTheMainHeaderSizeOfRealFiles) {
         {"program.mpg", std::nullopt},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ProbeAviFrameSize(kAviDir + c.file), c.size) << c.file;
+        EXPECT_EQ(SizeOf(ProbeAviFrameSize(kAviDir + c.file)), c.size) << c.file;
+    }
+}
+
+TEST(ProbeAviFrameSize, TellsTheFirstVideoStreamsFormatAndWhetherItIsPlainRgb) {
+    struct Case {
+        const char* file;
+        VideoFormat format;
+        bool rgb;
+    };
+    const Case cases[] = {
+        {"rgb32_720x576.avi", {0, 32}, true},
+        {"yuy2_720x576.avi", {FourCc("YUY2"), 16}, false},
+        {"pal_720x576.avi", {FourCc("FFV1"), 24}, false},
+        {"cif_352x288_audio.avi", {FourCc("FMP4"), 24}, false},
+        // The first of two video streams, 720x576 in FFV1.
+        {"two_video_streams.avi", {FourCc("FFV1"), 24}, false},
+    };
+    for (const auto& c : cases) {
+        const auto header = ProbeAviFrameSize(kAviDir + c.file);
+        ASSERT_TRUE(header && header->Video) << c.file;
+        EXPECT_EQ(*header->Video, c.format) << c.file;
+        EXPECT_EQ(IsUncompressedRgb(*header->Video), c.rgb) << c.file;
     }
 }
 
@@ -64,7 +98,7 @@ TEST(ParseAviFrameSize, EveryPrefixShorterThanTheWholeMainHeaderIsRefused) {
         if (length < 88) {
             EXPECT_EQ(size, std::nullopt) << length;
         } else {
-            EXPECT_EQ(size, (FrameSize{720, 576})) << length;
+            EXPECT_EQ(SizeOf(size), (FrameSize{720, 576})) << length;
         }
     }
 }
@@ -156,7 +190,62 @@ TEST(ParseAviFrameSize, WalksTheChunkLayoutsWritersProduce) {
          std::nullopt},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ParseAviFrameSize(c.bytes), c.size) << c.name;
+        EXPECT_EQ(SizeOf(ParseAviFrameSize(c.bytes)), c.size) << c.name;
+    }
+}
+
+std::string StreamList(std::string_view type, uint32_t compression, uint16_t bitCount,
+                       size_t formatSize = 40) {
+    std::string header(56, '\0');
+    header.replace(0, 4, type);
+    std::string format(formatSize, '\0');
+    if (formatSize >= 20) {
+        format[14] = static_cast<char>(bitCount);
+        format[15] = static_cast<char>(bitCount >> 8);
+        format.replace(16, 4, Le32(compression));
+    }
+    return List("strl", Chunk("strh", header) + Chunk("strf", format));
+}
+
+TEST(ParseAviFrameSize, FindsTheFirstVideoStreamsFormatAfterTheMainHeader) {
+    constexpr uint32_t kBitfields = 3;
+    const std::string audio = StreamList("auds", 1, 16);
+    const std::string main = MainHeader(704, 480);
+    struct Case {
+        const char* name;
+        std::string hdrl;
+        std::optional<VideoFormat> format;
+    };
+    const Case cases[] = {
+        {"after an audio stream", main + audio + StreamList("vids", kBitfields, 16),
+         VideoFormat{kBitfields, 16}},
+        {"first of two video streams",
+         main + StreamList("vids", 0, 32) + StreamList("vids", FourCc("YV12"), 12),
+         VideoFormat{0, 32}},
+        {"stream lists before the main header", StreamList("vids", FourCc("MJPG"), 24) + main,
+         VideoFormat{FourCc("MJPG"), 24}},
+        {"no video stream", main + audio, std::nullopt},
+        {"format record cut short", main + StreamList("vids", 0, 32, 16), std::nullopt},
+        {"format record before the stream header",
+         main + List("strl", Chunk("strf", std::string(40, '\0')) +
+                                 Chunk("strh", "vids" + std::string(52, '\0'))),
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto header = ParseAviFrameSize(Riff("AVI ", List("hdrl", c.hdrl)));
+        ASSERT_TRUE(header) << c.name;
+        EXPECT_EQ(header->Size, (FrameSize{704, 480})) << c.name;
+        EXPECT_EQ(header->Video, c.format) << c.name;
+    }
+
+    // A file cut after the main header still has its size; the format needs the first 20 bytes
+    // of its record, which start at byte 172.
+    const std::string whole = Riff("AVI ", List("hdrl", main + StreamList("vids", 0, 24)));
+    for (size_t length = 12 + 12 + 64; length <= whole.size(); ++length) {
+        const auto header = ParseAviFrameSize(std::string_view(whole).substr(0, length));
+        ASSERT_TRUE(header) << length;
+        EXPECT_EQ(header->Video, length < 192 ? std::nullopt : std::optional(VideoFormat{0, 24}))
+            << length;
     }
 }
 
@@ -196,14 +285,23 @@ TEST(ParseAviFrameSize, ReadsOnlyTheHeaderOfAHugeFile) {
     const std::string hdrl = List("hdrl", MainHeader(1280, 720));
     // Followed by gigabytes of frames.
     LargeFile plain({{0, kPipedRiff + hdrl + SizedChunk("LIST", 0, "movi")}}, kEightGiB);
-    EXPECT_EQ(ParseAviFrameSize(plain), (FrameSize{1280, 720}));
+    EXPECT_EQ(SizeOf(ParseAviFrameSize(plain)), (FrameSize{1280, 720}));
     EXPECT_LT(plain.bytesRead, 200u);
+
+    // With the stream's format, found in the same walk.
+    const std::string withFormat =
+        List("hdrl", MainHeader(1280, 720) + StreamList("vids", FourCc("YUY2"), 16));
+    LargeFile formats({{0, kPipedRiff + withFormat + SizedChunk("LIST", 0, "movi")}}, kEightGiB);
+    const auto header = ParseAviFrameSize(formats);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->Video, (VideoFormat{FourCc("YUY2"), 16}));
+    EXPECT_LT(formats.bytesRead, 200u);
 
     // A 4 GB chunk before the header is stepped over, not read.
     const uint64_t afterJunk = 12 + 8 + 0xFFFFFFF0ull;
     LargeFile junk({{0, kPipedRiff + SizedChunk("JUNK", 0xFFFFFFF0, "")}, {afterJunk, hdrl}},
                    kEightGiB);
-    EXPECT_EQ(ParseAviFrameSize(junk), (FrameSize{1280, 720}));
+    EXPECT_EQ(SizeOf(ParseAviFrameSize(junk)), (FrameSize{1280, 720}));
     EXPECT_LT(junk.bytesRead, 200u);
 }
 

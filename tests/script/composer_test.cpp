@@ -168,7 +168,14 @@ TEST_F(SaveAVSTest, RangeLineKeepsEveryRangeOfTheJob) {
         {"leading zeros", {"007:3"}, false, "Trim(7,9)"},
         {"one frame at frame 0", {"0:1", "5:1"}, false, "Trim(0,-1)+Trim(5,5)"},
         {"beyond 32 bits", {"2147483647:2"}, false, "Trim(2147483647,2147483648)"},
+        // No Trim call keeps no frames: ranges without any are left out.
+        {"ranges of no frames", {"0:0", "500:0", "20:5", "30:-3"}, false, "Trim(20,24)"},
+        {"only ranges of no frames", {"0:0", "7:0"}, false, ""},
         {"cross fade, one range", {"0:100"}, true, "Trim(0,99).FadeOut2(30)"},
+        {"cross fade after a range of no frames",
+         {"0:0", "0:100", "200:0", "400:10"},
+         true,
+         "Trim(0,99).FadeOut2(30)+Trim(400,409).Reverse.FadeOut(30).Reverse.FadeOut2(30)"},
         {"cross fade",
          {"0:100", "200:50", "400:10"},
          true,
@@ -247,6 +254,37 @@ TEST_F(SaveAVSTest, FilterLinesFollowTheDeinterlaceAndDenoiseChoices) {
     }
 }
 
+TEST_F(SaveAVSTest, CropOfAnUnknownSizeCutsFromTheRightAndTheBottom) {
+    struct Case {
+        std::string width;
+        std::string height;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"700", "560", "Crop(10,8,700,560)"},
+        {"?", "?", "Crop(10,8,-6,-4)"},
+        {"?", "560", "Crop(10,8,-6,560)"},
+        // Whatever else the fields hold is written as it stands.
+        {"-6", "wide", "Crop(10,8,-6,wide)"},
+    };
+    model.Memo1.Lines.Add(Source("film.avi"));
+    UseJobFile({"0:10"});
+    model.CheckBox1.Checked = true;
+    model.Edit5.Text = "10";
+    model.Edit3.Text = "8";
+    model.Edit6.Text = "6";
+    model.Edit4.Text = "4";
+    for (const auto& c : cases) {
+        model.Edit7.Text = c.width;
+        model.Edit8.Text = c.height;
+        SaveAVS(model, desktop);
+        EXPECT_EQ(Written().back(), c.expected);
+    }
+    model.Edit7.Text = "?";
+    model.Edit6.Text = "";
+    EXPECT_THROW(SaveAVS(model, desktop), ConversionError);
+}
+
 TEST_F(SaveAVSTest, WithoutAJobFileOnlyFadeAndAutoCropFollowTheSourceLine) {
     const std::string source = Source("film.avi");
     model.Memo1.Lines.Add(source);
@@ -299,6 +337,31 @@ TEST_F(SaveAVSTest, AddToSourceScriptAppendsToTheFirstSourceEvenWhenDisabled) {
         EXPECT_EQ(model.Memo5.Lines.Lines(), Lines{script});
         model.Memo3.Lines = TextList();
     }
+}
+
+TEST_F(SaveAVSTest, AddToSourceScriptRefusesAScriptThatEndsBeforeTheAddedLines) {
+    const std::string original = "AVISource(\"a.avi\")\r\nReturn Trim(0, 99) # done\r\n";
+    const std::string script = dir.Write("own.avs", original);
+    model.Memo1.Lines.Add(script);
+    UseJobFile({"0:100"});
+    model.CheckBox7.Checked = true;
+    model.CheckBox6.Checked = true;
+    try {
+        SaveAVS(model, desktop);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "An " + script +
+                      " kann nichts angefügt werden: das Skript endet mit return, angefügte "
+                      "Zeilen würden nie ausgeführt");
+    }
+    EXPECT_EQ(ReadAll(script), original);
+    EXPECT_TRUE(model.Memo5.Lines.Empty());
+
+    test::WriteAll(script, "AVISource(\"a.avi\")\r\n__END__\r\n");
+    EXPECT_THROW(SaveAVS(model, desktop), Error);
+    EXPECT_EQ(ReadAll(script), "AVISource(\"a.avi\")\r\n__END__\r\n");
+    EXPECT_TRUE(model.Memo5.Lines.Empty());
 }
 
 // Each failure must stop before the target is touched and before the audio list grows.

@@ -1,3 +1,5 @@
+#include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -8,7 +10,9 @@
 #include "fake_desktop.h"
 #include "model/window_model.h"
 #include "script/job_file.h"
+#include "script/mpeg_index.h"
 #include "temp_dir.h"
+#include "tool_calls.h"
 
 namespace morvek {
 namespace {
@@ -97,8 +101,9 @@ TEST_F(JobFileTest, ReadsRangesAndClippingAndFitsTheWidthOfARealSource) {
     EXPECT_EQ(model.Memo3.Lines.Lines(),
               (std::vector<std::string>{"1200:3400", "9000:250", "12884901888:17"}));
     EXPECT_TRUE(model.CheckBox3.Enabled);
-    // 720 - 10 - 7 = 703 leaves 3 over four: the left inset takes them.
-    EXPECT_EQ(Crop(), (std::vector<std::string>{"13", "8", "7", "8", "700", "560"}));
+    // A compressed source gives YUV frames: 720 - 10 - 7 = 703 comes down to 700, and the three
+    // pixels more come off the right.
+    EXPECT_EQ(Crop(), (std::vector<std::string>{"10", "8", "10", "8", "700", "560"}));
     EXPECT_TRUE(model.CheckBox1.Enabled);
     EXPECT_FALSE(model.CheckBox1.Checked);
 }
@@ -120,27 +125,33 @@ TEST_F(JobFileTest, TakesTheSameCropFromEveryFormOfTheClippingLine) {
             "form.vcf",
             JobFile({"VirtualDub.video.filters.Add(\"null transform\");", c.clipping}, {}, c.eol));
         EXPECT_EQ(Browse(job), "") << c.clipping;
-        EXPECT_EQ(Crop(), (std::vector<std::string>{"13", "8", "7", "8", "700", "560"}))
+        EXPECT_EQ(Crop(), (std::vector<std::string>{"10", "8", "10", "8", "700", "560"}))
             << c.clipping;
     }
 }
 
-TEST_F(JobFileTest, BringsTheRemainingWidthToAMultipleOfFourForEachSource) {
+TEST_F(JobFileTest, FitsTheCropToWhatTheSourceAccepts) {
     struct Case {
         const char* source;
         const char* clipping;
         std::vector<std::string> crop;
     };
     const Case cases[] = {
-        // Already a multiple of four: left stays.
+        // Uncompressed RGB: any pixel, the width's surplus over four goes to the left.
+        {"rgb32_720x576.avi", "10,8,7,8", {"13", "8", "7", "8", "700", "560"}},
+        {"rgb32_720x576.avi", "1,2,2,3", {"2", "2", "2", "3", "716", "571"}},
+        {"rgb32_720x576.avi", "8,0,12,0", {"8", "0", "12", "0", "700", "576"}},
+        // YUV: even left and top, width a multiple of four, even height; the rest comes off the
+        // right and the bottom.
+        {"yuy2_720x576.avi", "10,8,7,8", {"10", "8", "10", "8", "700", "560"}},
         {"pal_720x576.avi", "8,0,12,0", {"8", "0", "12", "0", "700", "576"}},
-        {"odd_719x575_audio.avi", "0,0,0,0", {"3", "0", "0", "0", "716", "575"}},
-        {"hd_1920x1080.avi", "1,2,2,3", {"2", "2", "2", "3", "1916", "1075"}},
-        {"cif_352x288_audio.avi", "5,6,4,6", {"8", "6", "4", "6", "340", "276"}},
-        // The probe gives no size: nothing is subtracted from, a negative width is not adjusted.
-        {"missing.avi", "10,8,7,8", {"10", "8", "7", "8", "-17", "-16"}},
-        {"sound.wav", "10,8,7,8", {"10", "8", "7", "8", "-17", "-16"}},
-        {"" /* empty source list */, "10,8,7,8", {"10", "8", "7", "8", "-17", "-16"}},
+        {"odd_719x575_audio.avi", "0,0,0,0", {"0", "0", "3", "1", "716", "574"}},
+        {"hd_1920x1080.avi", "1,2,2,3", {"2", "2", "2", "4", "1916", "1074"}},
+        {"cif_352x288_audio.avi", "5,6,4,6", {"6", "6", "6", "6", "340", "276"}},
+        // No size: the insets, rounded up to even, are all there is to write.
+        {"missing.avi", "10,8,7,8", {"10", "8", "8", "8", "?", "?"}},
+        {"sound.wav", "9,7,0,3", {"10", "8", "0", "4", "?", "?"}},
+        {"" /* empty source list */, "10,8,7,8", {"10", "8", "8", "8", "?", "?"}},
     };
     for (const auto& c : cases) {
         model = WindowModel();
@@ -152,8 +163,49 @@ TEST_F(JobFileTest, BringsTheRemainingWidthToAMultipleOfFourForEachSource) {
         const std::string job = dir.Write(
             "size.vcf", JobFile({"VirtualDub.video.filters.Add(\"null transform\");", clipping},
                                 {"VirtualDub.subset.AddRange(0,100);"}));
-        EXPECT_EQ(Browse(job), "") << c.source;
-        EXPECT_EQ(Crop(), c.crop) << c.source;
+        EXPECT_EQ(Browse(job), "") << c.source << " " << c.clipping;
+        EXPECT_EQ(Crop(), c.crop) << c.source << " " << c.clipping;
+    }
+}
+
+// The loader script written for MPEG video measures the first file the indexer's project lists,
+// as long as the script is as it was written.
+TEST_F(JobFileTest, MeasuresALoaderScriptByTheFirstVideoItsProjectLists) {
+    const std::string program = dir.MakeDir("prog") + "/";
+    test::InstallTool("fake_dgindex", program + "DGIndex/DGIndex.exe");
+    test::FakeDesktop indexing(program);
+    const std::string vob =
+        dir.Write("disc/VTS_01_1.VOB", test::ReadAll(kAviDir + "pal_720x576.vob"));
+    const std::string mpg = dir.Write("disc/extra.mpg", test::ReadAll(kAviDir + "program.mpg"));
+    const std::string script = dir / "disc/film.AVS";
+    const std::string job = dir.Write(
+        "cut.vcf", JobFile({"VirtualDub.video.filters.Add(\"null transform\");",
+                            "VirtualDub.video.filters.instance[0].SetClipping(10,8,7,8);"},
+                           {}));
+    const std::vector<std::string> unknown = {"10", "8", "8", "8", "?", "?"};
+    struct Case {
+        const char* name;
+        std::string inputs;
+        std::function<void()> change;
+        std::vector<std::string> crop;
+    };
+    const Case cases[] = {
+        {"DVD video first", vob + "," + mpg, [] {}, {"10", "8", "10", "8", "700", "560"}},
+        {"MPEG-1 video first", mpg + "," + vob, [] {}, {"10", "8", "10", "8", "332", "272"}},
+        {"script added to", vob,
+         [&] { test::WriteAll(script, test::ReadAll(script) + "Crop(8,8,-8,-8)\r\n"); }, unknown},
+        {"project gone", vob, [&] { std::filesystem::remove(dir / "disc/film.D2V"); }, unknown},
+        {"listed video gone", vob, [&] { std::filesystem::remove(vob); }, unknown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::WriteAll(vob, test::ReadAll(kAviDir + "pal_720x576.vob"));
+        GenerateAVS(c.inputs, script, indexing);
+        c.change();
+        model = WindowModel();
+        model.Memo1.Lines.Add(script);
+        EXPECT_EQ(Browse(job), "");
+        EXPECT_EQ(Crop(), c.crop);
     }
 }
 
@@ -169,8 +221,8 @@ TEST_F(JobFileTest, StopsAtAClippingValueThatIsNoIntegerAndKeepsWhatWasSet) {
          {"VirtualDub.video.filters.Add(\"null transform\");",
           "VirtualDub.video.filters.instance[0].SetClipping(10,8,7);"},
          "'' ist kein gültiger Integerwert",
-         // The width was written before the missing bottom stopped the height.
-         {"10", "8", "7", "", "703", "0"}},
+         // The width was settled before the missing bottom stopped the height.
+         {"10", "8", "10", "", "700", "0"}},
         {"clipping of the second filter only",
          {"VirtualDub.video.filters.Add(\"resize\");",
           "VirtualDub.video.filters.instance[0].Config(640,480,0,4,3,0,320,240,4,3,0,0,1,0);",
@@ -201,7 +253,7 @@ TEST_F(JobFileTest, UsesTheFirstClippingLineWhenThereAreSeveral) {
                             "VirtualDub.video.filters.instance[1].SetClipping(100,100,100,100,0);"},
                            {}));
     EXPECT_EQ(Browse(job), "");
-    EXPECT_EQ(Crop(), (std::vector<std::string>{"13", "8", "7", "8", "700", "560"}));
+    EXPECT_EQ(Crop(), (std::vector<std::string>{"10", "8", "10", "8", "700", "560"}));
     // Each clipping line's values go below those of the line before.
     EXPECT_EQ(model.Memo2.Lines.Count(), 10u);
     EXPECT_EQ(model.Memo2.Lines[5], "VirtualDub.video.filters.instance[1].SetClipping(100");
@@ -215,7 +267,7 @@ TEST_F(JobFileTest, ASecondFileReplacesTheRangesAndKeepsCropAndFlagsWithoutClipp
     EXPECT_EQ(Browse(second), "");
     EXPECT_EQ(model.Edit1.Text, second);
     EXPECT_EQ(model.Memo3.Lines.Lines(), (std::vector<std::string>{"5:6"}));
-    EXPECT_EQ(Crop(), (std::vector<std::string>{"13", "8", "7", "8", "700", "560"}));
+    EXPECT_EQ(Crop(), (std::vector<std::string>{"10", "8", "10", "8", "700", "560"}));
 
     const std::string third = dir.Write("third.vcf", JobFile({}, {}));
     EXPECT_EQ(Browse(third), "");
@@ -234,7 +286,7 @@ TEST_F(JobFileTest, ChangesNothingWhenCancelledOrTheFileIsMissing) {
         EXPECT_EQ(model.Edit1.Text, before.Edit1.Text) << name;
         EXPECT_EQ(model.Memo2.Lines, before.Memo2.Lines) << name;
         EXPECT_EQ(model.Memo3.Lines, before.Memo3.Lines) << name;
-        EXPECT_EQ(Crop(), (std::vector<std::string>{"13", "8", "7", "8", "700", "560"})) << name;
+        EXPECT_EQ(Crop(), (std::vector<std::string>{"10", "8", "10", "8", "700", "560"})) << name;
     };
 
     desktop.Cancel();
@@ -270,7 +322,7 @@ TEST_F(JobFileTest, RewritesARangeLineOneStepAfterTheOther) {
 }
 
 TEST_F(JobFileTest, SizesAndInsetsAddUpIn64Bits) {
-    model.Memo1.Lines.Add(kAviDir + "pal_720x576.avi");
+    model.Memo1.Lines.Add(kAviDir + "rgb32_720x576.avi");
     const std::string job = dir.Write(
         "extreme.vcf",
         JobFile({"VirtualDub.video.filters.Add(\"null transform\");",

@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "base/errors.h"
+#include "base/text.h"
 #include "fake_desktop.h"
 #include "runner/command_line.h"
 #include "temp_dir.h"
@@ -104,6 +106,36 @@ TEST(LoaderScript, RefusesADelayThatIsNoNumberAndANameNoScriptCanHold) {
         EXPECT_STREQ(error.what(), "'12 ' ist kein gültiger Integerwert");
     }
     EXPECT_THROW(LoaderScript("/opt/m/", "/v/two\nlines", "Not_Found"), UnsafeNameError);
+}
+
+TEST(LoaderScriptProject, KnowsOnlyAScriptExactlyAsItWasWritten) {
+    const std::string withAudio = LoaderScript("/opt/m/", "/v/film", "/v/film T01 DELAY -66ms.mpa");
+    const std::string quoted = LoaderScript("/opt/\"m\"/", "/v/say \"hi\"", "Not_Found");
+    const std::string plain = LoaderScript("/opt/m/", "/v/film", "Not_Found");
+    struct Case {
+        const char* name;
+        std::string script;
+        std::optional<std::string> project;
+    };
+    const Case cases[] = {
+        {"with audio", withAudio, "/v/film.D2V"},
+        {"without audio", plain, "/v/film.D2V"},
+        {"names holding quotes", quoted, "/v/say \"hi\".D2V"},
+        {"a line added", plain + "Crop(0,0,-8,0)\r\n", std::nullopt},
+        {"a line changed", ReplaceAll(withAudio, "DelayAudio(-0.066)", "DelayAudio(0.5)"),
+         std::nullopt},
+        {"line feeds only", ReplaceAll(plain, "\r\n", "\n"), std::nullopt},
+        {"other plugin folder", ReplaceAll(plain, "/opt/m/Plugins/mpa", "/opt/x/Plugins/mpa"),
+         std::nullopt},
+        {"written for Windows", LoaderScript("C:\\M\\", "C:\\v\\film", "Not_Found", kWin),
+         std::nullopt},
+        {"project of another kind", ReplaceAll(plain, ".D2V", ".d2v"), std::nullopt},
+        {"delay that is no number", ReplaceAll(withAudio, "-66ms", "x ms"), std::nullopt},
+        {"empty", "", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LoaderScriptProject(c.script), c.project) << c.name;
+    }
 }
 
 TEST(DemuxedAudioPath, JoinsTheFolderAndARootKeepsItsSeparator) {

@@ -1,6 +1,8 @@
 // Stands in for the MPEG indexer: records how it was called, then writes what the indexer writes
-// for -OF=[Base]: the project Base.D2V and one demuxed audio file Base + suffix for every suffix
-// in MORVEK_DGINDEX_AUDIO (separated by "|"), e.g. " T01 DELAY -66ms.mpa".
+// for -IF=[Inputs] -OF=[Base]: the project Base.D2V, which lists the inputs, and one demuxed
+// audio file Base + suffix for every suffix in MORVEK_DGINDEX_AUDIO (separated by "|"), e.g.
+// " T01 DELAY -66ms.mpa".
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -8,9 +10,8 @@
 
 namespace {
 
-// The text between "-OF=[" and the final "]", or empty when the argument is missing.
-std::string OutputBase(int argc, char** argv) {
-    const std::string prefix = "-OF=[";
+// The text between `prefix` (such as "-OF=[") and the final "]"; empty when there is none.
+std::string Bracketed(int argc, char** argv, const std::string& prefix) {
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument.rfind(prefix, 0) == 0 && argument.size() > prefix.size() &&
@@ -25,11 +26,21 @@ std::string OutputBase(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     morvek_tools::Record("fake_dgindex", argc, argv);
-    const std::string base = OutputBase(argc, argv);
+    const std::string base = Bracketed(argc, argv, "-OF=[");
     if (base.empty()) {
         return 1;
     }
-    morvek_tools::WriteFile(base + ".D2V", "DGIndexProjectFile16\r\n");
+    // The project starts with the number of input files and their names, one per line.
+    const std::string inputs = Bracketed(argc, argv, "-IF=[");
+    std::string files;
+    int count = 0;
+    for (size_t start = 0; start <= inputs.size(); ++count) {
+        const size_t comma = std::min(inputs.find(',', start), inputs.size());
+        files += inputs.substr(start, comma - start) + "\r\n";
+        start = comma + 1;
+    }
+    morvek_tools::WriteFile(base + ".D2V", "DGIndexProjectFile16\r\n" + std::to_string(count) +
+                                               "\r\n" + files + "\r\nStream_Type=1\r\n");
     const char* audio = std::getenv("MORVEK_DGINDEX_AUDIO");
     std::string suffixes = audio != nullptr ? audio : "";
     while (!suffixes.empty()) {

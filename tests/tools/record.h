@@ -3,24 +3,60 @@
 // Shared by the stand-in outside programs: each call appends one record of its name, working
 // folder and arguments to the file named by MORVEK_TOOL_LOG (nothing when unset). Every text is
 // written with its length, so that names holding line breaks or any other byte come back exactly.
-
-#include <unistd.h>
+// Built for Windows, the stand-ins record the arguments as the C runtime split them; the runtime
+// hands them over in the ANSI code page, and the record turns them into UTF-8, the encoding of the
+// names on Linux, so that a name that arrived unchanged reads back unchanged.
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
 namespace morvek_tools {
 
-inline void PutText(std::FILE* out, const char* tag, const std::string& text) {
-    std::fprintf(out, "%s %zu:", tag, text.size());
-    std::fwrite(text.data(), 1, text.size(), out);
-    std::fputc('\n', out);
+#ifdef _WIN32
+inline std::string Utf8(const wchar_t* text, int length) {
+    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+    std::string result(static_cast<size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text, length, result.data(), size, nullptr, nullptr);
+    return result;
+}
+
+inline std::string RecordedText(const char* ansi) {
+    const int length = ::MultiByteToWideChar(CP_ACP, 0, ansi, -1, nullptr, 0) - 1;
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, ansi, -1, wide.data(), length + 1);
+    return Utf8(wide.data(), length);
+}
+
+inline std::string CurrentFolder() {
+    wchar_t buffer[8192];
+    const DWORD length = ::GetCurrentDirectoryW(8192, buffer);
+    return length > 0 && length < 8192 ? Utf8(buffer, static_cast<int>(length)) : std::string();
+}
+#else
+inline std::string RecordedText(const char* text) {
+    return text;
 }
 
 inline std::string CurrentFolder() {
     char buffer[8192];
     return ::getcwd(buffer, sizeof buffer) != nullptr ? std::string(buffer) : std::string();
+}
+#endif
+
+inline void PutText(std::FILE* out, const char* tag, const std::string& text) {
+    std::fprintf(out, "%s %zu:", tag, text.size());
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fputc('\n', out);
 }
 
 inline void Record(const char* tool, int argc, char** argv) {
@@ -35,7 +71,7 @@ inline void Record(const char* tool, int argc, char** argv) {
     PutText(out, "call", tool);
     PutText(out, "cwd", CurrentFolder());
     for (int i = 0; i < argc; ++i) {
-        PutText(out, "arg", argv[i]);
+        PutText(out, "arg", RecordedText(argv[i]));
     }
     std::fputs("end\n", out);
     std::fclose(out);

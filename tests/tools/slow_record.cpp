@@ -2,10 +2,10 @@
 // argument when that is a number, 300 otherwise (so it can stand in for a tool whose first
 // argument is a file), then records how it was called, so the record exists only once the work
 // is over.
-#include <time.h>
-
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "record.h"
 
@@ -15,9 +15,7 @@ int main(int argc, char** argv) {
         std::strspn(argv[1], "0123456789") == std::strlen(argv[1])) {
         milliseconds = std::strtol(argv[1], nullptr, 10);
     }
-    timespec pause{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-    while (::nanosleep(&pause, &pause) != 0) {
-    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
     morvek_tools::Record("slow_record", argc, argv);
     return 0;
 }

@@ -22,10 +22,18 @@ ff -f lavfi -i "$(black 720x576)" -f lavfi -i "$(black 320x240)" -frames:v 1 -ma
 # Written to a pipe, the writer cannot go back: the RIFF size stays 0xFFFFFFFF.
 ff -f lavfi -i "$(black 640x480)" -frames:v 1 -c:v ffv1 -flags:v +bitexact -f avi pipe:1 \
     >piped_640x480.avi
+# Uncompressed frames: RGB, which a Video for Windows source hands on as RGB, and YUY2. No frames,
+# and little room kept for the index: the probe reads the header only.
+ff -f lavfi -i "$(black 720x576),format=bgra" -frames:v 0 -c:v rawvideo -flags:v +bitexact \
+    -reserve_index_space 8 rgb32_720x576.avi
+ff -f lavfi -i "$(black 720x576),format=yuyv422" -frames:v 0 -c:v rawvideo -flags:v +bitexact \
+    -reserve_index_space 8 yuy2_720x576.avi
 
 # Files of other kinds.
 ff -f lavfi -i "$silence" -t 0.04 -c:a pcm_u8 sound.wav
 ff -f lavfi -i "$(black 352x288)" -frames:v 1 -c:v mpeg1video -f mpeg program.mpg
+ff -f lavfi -i "$(black 720x576)" -frames:v 1 -c:v mpeg2video -flags:v +bitexact -f vob \
+    pal_720x576.vob
 
 # Broken copies of pal_720x576.avi, whose main header chunk starts at byte 24 and holds its
 # 56 bytes at 32..87 (width at 64, height at 68).

@@ -70,8 +70,9 @@ TEST_F(WindowActions, SourceJobAndScriptButtonsWorkTogether) {
     desktop.ChooseFiles({job});
     Click("Button3");
     EXPECT_EQ(Text(Get<QLineEdit>("Edit1")), job);
-    const std::pair<const char*, const char*> crop[] = {{"Edit5", "13"},  {"Edit3", "8"},
-                                                        {"Edit6", "7"},   {"Edit4", "8"},
+    // A compressed source gives YUV frames, cut by even pixels.
+    const std::pair<const char*, const char*> crop[] = {{"Edit5", "10"},  {"Edit3", "8"},
+                                                        {"Edit6", "10"},  {"Edit4", "8"},
                                                         {"Edit7", "700"}, {"Edit8", "560"}};
     for (const auto& [edit, value] : crop) {
         EXPECT_EQ(Text(Get<QLineEdit>(edit)), value) << edit;
@@ -88,7 +89,7 @@ TEST_F(WindowActions, SourceJobAndScriptButtonsWorkTogether) {
     EXPECT_NE(script.find("AVISource(\"" + film + "\")\r\nTrim(0,99)\r\n"), std::string::npos)
         << script;
     EXPECT_NE(script.find("FieldDeinterlace(blend=false)\r\n"), std::string::npos) << script;
-    EXPECT_NE(script.find("Crop(13,8,700,560)\r\n"), std::string::npos) << script;
+    EXPECT_NE(script.find("Crop(10,8,700,560)\r\n"), std::string::npos) << script;
     EXPECT_EQ(ListText("Memo5"), tmp / "videos/film.AVS");
 
     Click("Button1");

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace morvek {
+
+// Windows programs on a POSIX system run through Wine. These two answer whether a file is one and
+// where the loader that starts it lives.
+
+// Whether `path` is a regular file that begins like a Windows executable ("MZ").
+bool IsWindowsProgram(const std::string& path);
+
+// The Wine loader: the first of "wine", then "wine64", found as an executable file in the folders
+// of `searchPath` (PATH's form, folders separated by ':'; empty entries are skipped, so the
+// working folder is never searched). Nothing when neither is there.
+std::optional<std::string> FindWineLoader(const std::string& searchPath);
+
+// The same with the PATH of this process (the system's default path when PATH is not set).
+std::optional<std::string> FindWineLoader();
+
+}  // namespace morvek

@@ -1,0 +1,76 @@
+#include "avisynth_core.h"
+
+#include <avisynth_c.h>
+
+#include <stdexcept>
+
+namespace morvek::test {
+
+namespace {
+
+std::string PixelType(const AVS_VideoInfo* info) {
+    if (avs_is_yuy2(info)) {
+        return "YUY2";
+    }
+    if (avs_is_yv12(info)) {
+        return "YV12";
+    }
+    if (avs_is_rgb32(info)) {
+        return "RGB32";
+    }
+    return "other";
+}
+
+}  // namespace
+
+AvisynthCore::AvisynthCore() : env_(avs_create_script_environment(AVISYNTH_INTERFACE_VERSION)) {
+    if (const char* error = avs_get_error(env_)) {
+        const std::string message = error;
+        avs_delete_script_environment(env_);
+        throw std::runtime_error("AviSynth gives no script environment: " + message);
+    }
+}
+
+AvisynthCore::~AvisynthCore() {
+    avs_delete_script_environment(env_);
+}
+
+Evaluation AvisynthCore::Import(const std::string& path) {
+    Evaluation result;
+    AVS_Value argument = avs_new_value_string(path.c_str());
+    AVS_Value value = avs_invoke(env_, "Import", argument, nullptr);
+    if (avs_is_error(value)) {
+        result.Error = avs_as_error(value);
+        avs_release_value(value);
+        return result;
+    }
+    if (!avs_is_clip(value)) {
+        result.Error = "the script gives no clip";
+        avs_release_value(value);
+        return result;
+    }
+    AVS_Clip* clip = avs_take_clip(value, env_);
+    avs_release_value(value);
+    const AVS_VideoInfo* info = avs_get_video_info(clip);
+    result.Frames = info->num_frames;
+    result.Width = info->width;
+    result.Height = info->height;
+    result.PixelType = PixelType(info);
+    result.HasAudio = avs_has_audio(info) != 0;
+    for (const int frame : {0, result.Frames / 2, result.Frames - 1}) {
+        AVS_VideoFrame* fetched = avs_get_frame(clip, frame);
+        if (const char* error = avs_clip_get_error(clip)) {
+            result.Error = error;
+        }
+        if (fetched != nullptr) {
+            avs_release_video_frame(fetched);
+        }
+        if (!result.Error.empty()) {
+            break;
+        }
+    }
+    avs_release_clip(clip);
+    return result;
+}
+
+}  // namespace morvek::test

@@ -1,0 +1,242 @@
+// The scripts the composer and the loader write, evaluated by a real AviSynth+ core with script
+// functions standing in for the Windows source filters and the plugins.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "avisynth_core.h"
+#include "base/text.h"
+#include "fake_desktop.h"
+#include "model/window_model.h"
+#include "script/composer.h"
+#include "script/job_file.h"
+#include "script/mpeg_index.h"
+#include "script/script_string.h"
+#include "stand_ins.h"
+#include "temp_dir.h"
+#include "tool_calls.h"
+
+namespace morvek {
+namespace {
+
+using test::AvisynthCore;
+using test::Evaluation;
+using test::SourceClip;
+
+const std::string kDataDir = MORVEK_TEST_DATA_DIR "avi/";
+
+std::string BlankClip(int width, int height, const std::string& pixelType) {
+    return "BlankClip(length=3000, fps=25, audio_rate=0, width=" + IntToStr(width) +
+           ", height=" + IntToStr(height) + ", pixel_type=\"" + pixelType + "\")";
+}
+
+// Evaluates `script` after the stand-ins, in a fresh environment.
+Evaluation Evaluate(const test::TempDir& dir, const std::string& script,
+                    const std::vector<SourceClip>& sources) {
+    const std::string driver = dir.Write(
+        "driver.avs", test::StandIns(sources) + "\nImport(" + ScriptString(script) + ")\n");
+    return AvisynthCore().Import(driver);
+}
+
+TEST(StandIns, RefuseWhatAviSynthAndThePluginsRefuse) {
+    test::TempDir dir;
+    struct Case {
+        const char* script;
+        const char* error;  // part of AviSynth's message; empty when it evaluates
+        int frames;
+    };
+    const Case cases[] = {
+        {"BlankClip(length=3000, pixel_type=\"YV12\").Crop(13,8,600,400)", "Mod 2", 0},
+        {"BlankClip(length=3000, pixel_type=\"YUY2\").Crop(10,7,600,400)", "", 3000},
+        {"BlankClip(length=3000, pixel_type=\"YV12\").Crop(10,7,600,400)", "Mod 2", 0},
+        {"BlankClip(length=3000, pixel_type=\"RGB32\").Crop(13,7,601,401)", "", 3000},
+        {"BlankClip(length=3000, pixel_type=\"YUY2\").FluxSmooth(5,7)", "before it is loaded", 0},
+        {"LoadPlugin(\"/p/Plugins/FluxSmooth.dll\")\nBlankClip(length=3000, "
+         "pixel_type=\"YUY2\").FluxSmooth(temporal=5)",
+         "temporal", 0},
+        {"BlankClip(length=3000, pixel_type=\"YUY2\").fft3dgpu(sigma=2)", "YV12 only", 0},
+        {"AVISource(\"/nowhere.avi\")", "no source file", 0},
+        // Why a range of no frames has no Trim call: each of these keeps frames.
+        {"BlankClip(length=3000).Trim(500,499)", "", 1},
+        {"BlankClip(length=3000).Trim(0,-1)", "", 1},
+        {"BlankClip(length=3000).Trim(0,0)", "", 3000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const Evaluation result = Evaluate(dir, dir.Write("case.avs", c.script), {});
+        if (*c.error == '\0') {
+            EXPECT_EQ(result.Error, "");
+            EXPECT_EQ(result.Frames, c.frames);
+        } else {
+            EXPECT_NE(result.Error.find(c.error), std::string::npos) << result.Error;
+        }
+    }
+}
+
+// Sets an environment variable for as long as it lives.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() { ::unsetenv(name_); }
+
+  private:
+    const char* name_;
+};
+
+struct Row {
+    const char* name;
+    // An AVI fixture opened by AVISource, an MPEG fixture indexed into a loader script, or
+    // "own.avs", a script of the user's that gives a YV12 clip of an unknown size.
+    const char* source;
+    const char* pixelType;  // of the clip AVISource or mpeg2source gives
+    int width;
+    int height;
+    const char* clipping;  // SetClipping values; none when empty
+    const char* ranges;    // AddRange values, separated by blanks
+    void (*choose)(WindowModel&);
+    // What AviSynth makes of the script.
+    int frames;
+    int keptWidth;
+    int keptHeight;
+    const char* keptPixelType;
+};
+
+void NoFilters(WindowModel&) {}
+
+void AddToSourceScript(WindowModel& model) {
+    model.CheckBox7.Checked = true;
+}
+
+void CrossFade(WindowModel& model) {
+    model.CheckBox3.Checked = true;
+    model.Edit10.Text = "10";
+}
+
+void DeinterlaceDenoiseFadesAutoCrop(WindowModel& model) {
+    model.ComboBox4.Text = "FieldDeinterlace";
+    model.ComboBox1.Text = "Light";
+    model.ComboBox1.ItemIndex = 1;
+    model.CheckBox2.Checked = true;
+    model.CheckBox8.Checked = true;
+}
+
+void SmoothDeinterlaceFft3d(WindowModel& model) {
+    model.ComboBox4.Text = "SmoothDeinterlace";
+    model.ComboBox1.Text = "FFT3D";
+    model.ComboBox1.ItemIndex = 4;
+}
+
+class ScriptEvaluation : public testing::Test {
+  protected:
+    // Puts the source on the source list as source selection would; gives what the source
+    // filters open.
+    std::vector<SourceClip> UseSource(const Row& row) {
+        const std::string source = row.source;
+        const std::string clip = BlankClip(row.width, row.height, row.pixelType);
+        if (source == "own.avs") {
+            model.Memo1.Lines.Add(dir.Write("own.avs", clip + "\r\n"));
+            return {};
+        }
+        if (source.ends_with(".avi")) {
+            const std::string path = dir.Write("capture 1.avi", test::ReadAll(kDataDir + source));
+            model.Memo1.Lines.Add(path);
+            return {{path, clip}};
+        }
+        // MPEG video, in a folder whose name only a triple-quoted string can hold.
+        if (!test::Exists(program + "DGIndex/DGIndex.exe")) {
+            test::InstallTool("fake_dgindex", program + "DGIndex/DGIndex.exe");
+        }
+        const std::string folder = dir.MakeDir("Disc \"1\" ü") + "/";
+        const std::string video = folder + "VTS_01_1" + source.substr(source.rfind('.'));
+        test::WriteAll(video, test::ReadAll(kDataDir + source));
+        GenerateAVS(video, folder + "film.AVS", desktop);
+        model.Memo1.Lines.Add(folder + "film.AVS");
+        model.CheckBox7.Enabled = true;
+        return {{folder + "film.D2V", clip}};
+    }
+
+    void ReadJob(const Row& row) {
+        std::string job = "VirtualDub.video.filters.Clear();\r\n";
+        if (*row.clipping != '\0') {
+            job += "VirtualDub.video.filters.Add(\"null transform\");\r\n";
+            job += "VirtualDub.video.filters.instance[0].SetClipping(" + std::string(row.clipping) +
+                   ");\r\n";
+        }
+        std::istringstream ranges(row.ranges);
+        for (std::string range; ranges >> range;) {
+            job += "VirtualDub.subset.AddRange(" + range + ");\r\n";
+        }
+        desktop.ChooseFiles({dir.Write("job.vcf", job)});
+        VCFBrowse(model, desktop);
+        model.CheckBox1.Checked = *row.clipping != '\0';
+    }
+
+    test::TempDir dir;
+    std::string program = dir.MakeDir("prog") + "/";
+    test::FakeDesktop desktop{program};
+    WindowModel model;
+};
+
+TEST_F(ScriptEvaluation, WrittenScriptsGiveTheKeptFramesCroppedForTheSourcesFormat) {
+    const Row rows[] = {
+        {"YUY2 AVI", "pal_720x576.avi", "YUY2", 720, 576, "10,8,7,8", "0,1000 2000,500", NoFilters,
+         1500, 700, 560, "YUY2"},
+        {"YV12 AVI", "pal_720x576.avi", "YV12", 720, 576, "10,8,7,8", "0,1000 2000,500", NoFilters,
+         1500, 700, 560, "YV12"},
+        {"RGB32 AVI", "rgb32_720x576.avi", "RGB32", 720, 576, "10,8,7,8", "0,1000 2000,500",
+         NoFilters, 1500, 700, 560, "RGB32"},
+        {"RGB32 AVI, odd height", "rgb32_720x576.avi", "RGB32", 720, 576, "1,2,2,3", "0,10",
+         NoFilters, 10, 716, 571, "RGB32"},
+        {"uncompressed YUY2 AVI, odd clipping", "yuy2_720x576.avi", "YUY2", 720, 576, "9,7,7,3",
+         "0,10", NoFilters, 10, 700, 564, "YUY2"},
+        {"YV12 AVI, odd clipping", "cif_352x288_audio.avi", "YV12", 352, 288, "5,7,3,9", "100,100",
+         NoFilters, 100, 340, 270, "YV12"},
+        {"codec giving RGB32, odd size", "odd_719x575_audio.avi", "RGB32", 719, 575, "0,0,0,0",
+         "0,10", NoFilters, 10, 716, 574, "RGB32"},
+        {"unknown size, YV12", "own.avs", "YV12", 720, 576, "9,7,7,3", "0,10", NoFilters, 10, 702,
+         564, "YV12"},
+        {"loader script added to", "pal_720x576.vob", "YV12", 720, 576, "10,8,7,8", "0,1000",
+         AddToSourceScript, 1000, 700, 560, "YUY2"},
+        {"loader script opened as a source", "program.mpg", "YV12", 352, 288, "10,8,7,8", "0,1000",
+         NoFilters, 1000, 332, 272, "YUY2"},
+        // 20 + 2 frames of the first piece and its fade, 50 + 1 + 2 of the second.
+        {"ranges of no frames, cross fade", "pal_720x576.avi", "YUY2", 720, 576, "",
+         "0,0 0,20 100,0 200,50 300,-2", CrossFade, 75, 720, 576, "YUY2"},
+        // The fade in and out adds 1 + 2 frames.
+        {"FieldDeinterlace, FluxSmooth, fades, AutoCrop", "pal_720x576.avi", "YUY2", 720, 576,
+         "10,8,7,8", "0,1000", DeinterlaceDenoiseFadesAutoCrop, 1003, 700, 560, "YUY2"},
+        {"SmoothDeinterlace, FFT3D", "pal_720x576.avi", "YUY2", 720, 576, "10,8,7,8", "0,1000",
+         SmoothDeinterlaceFft3d, 1000, 700, 560, "YV12"},
+    };
+    ScopedEnv audio("MORVEK_DGINDEX_AUDIO", " T01 DELAY -66ms.mpa");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        model = WindowModel();
+        const std::vector<SourceClip> sources = UseSource(row);
+        ReadJob(row);
+        row.choose(model);
+        model.Edit2.Text = dir / "out.avs";
+
+        SaveAVS(model, desktop);
+
+        const std::string script =
+            model.CheckBox7.Checked ? model.Memo1.Lines[0] : model.Edit2.Text;
+        const Evaluation result = Evaluate(dir, script, sources);
+        EXPECT_EQ(result.Error, "") << test::ReadAll(script);
+        EXPECT_EQ(result.Frames, row.frames);
+        EXPECT_EQ(result.Width, row.keptWidth);
+        EXPECT_EQ(result.Height, row.keptHeight);
+        EXPECT_EQ(result.PixelType, row.keptPixelType);
+        // The loader script dubs the demuxed audio.
+        const std::string source = row.source;
+        EXPECT_EQ(result.HasAudio, source.ends_with(".vob") || source.ends_with(".mpg"));
+    }
+}
+
+}  // namespace
+}  // namespace morvek

@@ -1,0 +1,211 @@
+// Names that a careless command line would misread, handed to Windows programs under Wine: each
+// arrives as exactly one argument, unchanged, as the program's C runtime reads its command line,
+// and where Windows can hold the name as a file name, the files the program writes are the ones
+// the loader script names. Names with a line break are refused before any program runs, and a
+// name that is not UTF-8 has no Windows form at all, so neither is in this table.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/text_list.h"
+#include "batch/audio.h"
+#include "batch/split.h"
+#include "fake_desktop.h"
+#include "model/window_model.h"
+#include "script/source_selection.h"
+#include "temp_dir.h"
+#include "tool_calls.h"
+#include "windows_tools.h"
+
+namespace morvek {
+namespace {
+
+using test::FakeDesktop;
+using test::InstallWindowsTool;
+using test::OnDriveZ;
+using test::ReadAll;
+using test::TempDir;
+using test::ToolLog;
+using Args = std::vector<std::string>;
+
+struct Name {
+    const char* label;
+    std::string text;
+    bool windowsName;  // Windows can hold it as a file or folder name (no \ / : * ? " < > |)
+};
+
+const std::vector<Name>& Names() {
+    static const std::vector<Name> names = {
+        {"blanks", "my film  2", true},
+        {"quote", "say \"hi\" now", false},
+        {"doubled quote", "two\"\"quotes", false},
+        {"apostrophe", "it's", true},
+        {"leading dash", "-x -n", true},
+        {"backslashes", "a\\b\\\\c", false},
+        {"backslash at the end", "end\\", false},
+        {"backslashes before a quote", "q\\\"q\\\\\"", false},
+        {"placeholders", "%in %out", true},
+        {"variables", "%PATH% $HOME $(id)", true},
+        {"command separators", "a;b&c^d", true},
+        {"pipe and redirection", "c|d>e", false},
+        {"non-ASCII", "Grüße – 5 €", true},
+        {"long", std::string(200, 'L'), true},
+    };
+    return names;
+}
+
+std::string WithoutSlash(const std::string& folder) {
+    return folder.substr(0, folder.size() - 1);
+}
+
+// The text an AviSynth literal on a script line `call(literal)` stands for, or nothing.
+std::optional<std::string> CalledWith(const std::string& line, const std::string& call) {
+    if (!line.starts_with(call + "(") || !line.ends_with(")")) {
+        return std::nullopt;
+    }
+    const std::string_view literal =
+        std::string_view(line).substr(call.size() + 1, line.size() - call.size() - 2);
+    const std::string_view quotes = literal.starts_with("\"\"\"") ? "\"\"\"" : "\"";
+    if (literal.size() < 2 * quotes.size() || !literal.starts_with(quotes) ||
+        literal.find(quotes, quotes.size()) != literal.size() - quotes.size()) {
+        return std::nullopt;
+    }
+    return std::string(literal.substr(quotes.size(), literal.size() - 2 * quotes.size()));
+}
+
+// Sets an environment variable for as long as it lives.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() { ::unsetenv(name_); }
+
+  private:
+    const char* name_;
+};
+
+// Each row gets fresh folders, a program folder with the Windows stand-ins, and a log of calls.
+struct Scene {
+    explicit Scene(const std::string& programFolderName)
+        : prog(tmp.MakeDir(programFolderName) + "/") {
+        InstallWindowsTool("fake_dgindex", prog + "DGIndex/DGIndex.exe");
+        InstallWindowsTool("fake_avs2wav", prog + "avs2wav.exe");
+        InstallWindowsTool("fake_besweet", prog + "BeSweet.exe");
+        InstallWindowsTool("fake_avisplit", prog + "avisplit.exe");
+    }
+    std::string Media(const std::string& name) { return tmp.Write("media/" + name, "x"); }
+    bool AllStarted() const {
+        for (const auto& run : desktop.Runs) {
+            if (!run.Started) {
+                return false;
+            }
+        }
+        return !desktop.Runs.empty();
+    }
+
+    TempDir tmp;
+    std::string prog;
+    ToolLog log{tmp / "calls.log"};
+    FakeDesktop desktop{prog};
+    WindowModel model;
+};
+
+// The rows to run: each name in a file name, and in the program folder where Windows can hold it
+// (a Windows program cannot be started from a folder whose name it cannot spell).
+template <typename Row>
+void ForEachPlace(const Row& row) {
+    for (const Name& name : Names()) {
+        for (const bool inProgramFolder : {false, true}) {
+            if (inProgramFolder && !name.windowsName) {
+                continue;
+            }
+            SCOPED_TRACE(std::string(name.label) + (inProgramFolder ? " (program folder)" : ""));
+            row(name, inProgramFolder);
+        }
+    }
+}
+
+TEST(HostileNamesUnderWine, MpegStreamsReachTheWindowsIndexerAndTheScriptNamesWhatItWrote) {
+    const ScopedEnv audio("MORVEK_DGINDEX_AUDIO", " T01 DELAY 40ms.mpa");
+    ForEachPlace([](const Name& name, bool inProgramFolder) {
+        Scene scene(inProgramFolder ? name.text : "prog");
+        const std::string stream = scene.Media((inProgramFolder ? "film" : name.text) + ".mpg");
+        const std::string base = stream.substr(0, stream.size() - 4);
+
+        TakeSources(scene.model, scene.desktop, {stream});
+
+        EXPECT_TRUE(scene.AllStarted());
+        const auto calls = scene.log.Calls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].Args.at(0), OnDriveZ(scene.prog + "/DGIndex/DGIndex.exe"));
+        EXPECT_EQ(calls[0].Args.at(6), "-IF=[" + stream + "]");
+        EXPECT_EQ(calls[0].Args.at(10), "-OF=[" + base + "]");
+        EXPECT_EQ(calls[0].CurrentDir, OnDriveZ(WithoutSlash(scene.prog)));
+        const Args script = SplitLines(ReadAll(base + ".AVS"));
+        ASSERT_GE(script.size(), 4u);
+        EXPECT_EQ(CalledWith(script[0], "LoadPlugin"), scene.prog + "Plugins/DGDecode.dll");
+        if (name.windowsName) {
+            EXPECT_EQ(CalledWith(script[2], "V=mpeg2source"), base + ".D2V");
+            EXPECT_EQ(CalledWith(script[3], "A = MPASource"), base + " T01 DELAY 40ms.mpa");
+            EXPECT_EQ(ReadAll(base + ".D2V"), "DGIndexProjectFile16\r\n");
+            EXPECT_EQ(ReadAll(base + " T01 DELAY 40ms.mpa"), "mpa");
+        } else {
+            EXPECT_EQ(CalledWith(script[2], "mpeg2source"), base + ".D2V");
+        }
+    });
+}
+
+TEST(HostileNamesUnderWine, AudioEntriesReachTheWindowsExtractorAndEncoderAsOneArgumentEach) {
+    ForEachPlace([](const Name& name, bool inProgramFolder) {
+        Scene scene(inProgramFolder ? name.text : "prog");
+        scene.model.VDubPath.Text = scene.tmp.MakeDir("vdub") + "/";
+        scene.model.CheckBox4.Checked = true;
+        // The last argument is the bare name, so a name ending in a backslash ends an argument.
+        scene.model.BS_Profiles.Lines = {"MP3=-core( -input %in -output %out.mp3 ) -logfile %out"};
+        const std::string entry = scene.Media((inProgramFolder ? "talk" : name.text) + ".avi");
+        const std::string base = entry.substr(0, entry.size() - 4);
+        AddAudioFiles(scene.model, {entry});
+
+        ProcessAudio(scene.model, scene.desktop);
+
+        EXPECT_TRUE(scene.AllStarted());
+        const auto calls = scene.log.Calls();
+        ASSERT_EQ(calls.size(), 2u);
+        EXPECT_EQ(calls[0].Args,
+                  (Args{OnDriveZ(scene.prog + "avs2wav.exe"), entry, base + ".WAV"}));
+        EXPECT_EQ(calls[1].Args,
+                  (Args{OnDriveZ(scene.prog + "BeSweet.exe"), "MP3=-core(", "-input", base + ".WAV",
+                        "-output", base + ".mp3", ")", "-logfile", base}));
+        EXPECT_EQ(calls[1].CurrentDir, OnDriveZ(WithoutSlash(scene.prog)));
+        if (name.windowsName) {
+            EXPECT_EQ(ReadAll(base + ".WAV"), std::string("RIFF\0\0\0\0WAVE", 12));
+        }
+    });
+}
+
+TEST(HostileNamesUnderWine, SplitEntriesReachTheWindowsSplitterAsOneArgumentInItsFolder) {
+    ForEachPlace([](const Name& name, bool inToolFolder) {
+        Scene scene(inToolFolder ? name.text : "prog");
+        scene.model.SplitToolFolder = scene.prog;
+        scene.model.Edit11.Text = "700";
+        const std::string entry = scene.Media((inToolFolder ? "show" : name.text) + ".avi");
+        AddSplitFiles(scene.model, {entry});
+
+        Button10Click(scene.model, scene.desktop);
+
+        EXPECT_TRUE(scene.AllStarted());
+        const auto calls = scene.log.Calls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].Args,
+                  (Args{OnDriveZ(scene.prog + "avisplit.exe"), entry, "700", "-x", "-n", "-l"}));
+        EXPECT_EQ(calls[0].CurrentDir, OnDriveZ(WithoutSlash(scene.prog)));
+    });
+}
+
+}  // namespace
+}  // namespace morvek
