@@ -147,21 +147,25 @@ std::string ParseAudioDelay(const std::string& audioPath) {
     return ReplaceAll(ReplaceAll(audioPath.substr(delay), "DELAY ", ""), "ms.mpa", "");
 }
 
-void GenerateAVS(const std::string& inputs, const std::string& scriptPath, Desktop& desktop) {
+StartFailures GenerateAVS(const std::string& inputs, const std::string& scriptPath,
+                          Desktop& desktop) {
     const std::string programFolder = desktop.ProgramFolder();
     const std::string base = ChangeFileExt(scriptPath, "");
     const std::string commandLine = DGIndexCommandLine(programFolder, inputs, scriptPath);
     // A name that no script string can hold is refused before the indexer writes anything for it.
     LoaderScript(programFolder, base, std::string(kNotFound));
     desktop.ReportProgress({"Indexing", 1, 1, "indexing", inputs});
-    const bool started = desktop.ExecuteAndWait(commandLine, programFolder, false, true).Started;
+    const StartResult started = desktop.ExecuteAndWait(commandLine, programFolder, false, true);
     desktop.ReportIdle();
+    StartFailures failures;
     if (!started) {
-        return;
+        failures.Add(SplitCommandLine(commandLine).front(), inputs, started);
+        return failures;
     }
     // The whole text first: a delay that is not a number or an unwritable name leaves the old
     // script, or none, rather than half a new one.
     WriteFileSafely(scriptPath, LoaderScript(programFolder, base, FindDemuxedAudio(base)));
+    return failures;
 }
 
 }  // namespace morvek

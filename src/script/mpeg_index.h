@@ -7,12 +7,15 @@
 
 #include "base/path.h"
 #include "model/desktop.h"
+#include "model/start_failures.h"
 
 namespace morvek {
 
 // Has DGIndex index `inputs` (one MPEG path, or several joined by commas) and writes the loader
-// script `scriptPath`.
-void GenerateAVS(const std::string& inputs, const std::string& scriptPath, Desktop& desktop);
+// script `scriptPath`. When the indexer cannot be started, no script is written and the result
+// names it, for the caller to report.
+StartFailures GenerateAVS(const std::string& inputs, const std::string& scriptPath,
+                          Desktop& desktop);
 
 // The path of a demuxed audio file that starts with `base`, or "Not_Found".
 std::string FindDemuxedAudio(const std::string& base);

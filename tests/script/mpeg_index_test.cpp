@@ -217,7 +217,7 @@ TEST_F(GenerateAVSTest, IndexesInTheProgramFolderAndWritesTheLoaderScript) {
     test::ScopedEnv audio("MORVEK_DGINDEX_AUDIO", " T01 DELAY -66ms.mpa");
     const std::string inputs = videoFolder + "film.mpg," + videoFolder + "film 2.mpg";
 
-    GenerateAVS(inputs, scriptPath, desktop);
+    EXPECT_TRUE(GenerateAVS(inputs, scriptPath, desktop).Empty());
 
     const auto calls = log.Calls();
     ASSERT_EQ(calls.size(), 1u);
@@ -230,6 +230,7 @@ TEST_F(GenerateAVSTest, IndexesInTheProgramFolderAndWritesTheLoaderScript) {
     EXPECT_EQ(desktop.Runs[0].CurrentDir, programFolder);
     EXPECT_FALSE(desktop.Runs[0].ShowMinimized);
     EXPECT_TRUE(desktop.Runs[0].Wait);
+    EXPECT_TRUE(desktop.Messages.empty());
 
     EXPECT_EQ(ReadAll(scriptPath),
               "LoadPlugin(\"" + programFolder + Native("Plugins/DGDecode.dll") + "\")\r\n" +
@@ -247,13 +248,16 @@ TEST_F(GenerateAVSTest, WithoutDemuxedAudioOpensTheProjectAlone) {
               std::string::npos);
 }
 
-TEST_F(GenerateAVSTest, AnIndexerThatCannotStartLeavesTheScriptAlone) {
+TEST_F(GenerateAVSTest, AnIndexerThatCannotStartIsNamedAndLeavesTheScriptAlone) {
     test::WriteAll(scriptPath, "old");
-    GenerateAVS(videoFolder + "film.mpg", scriptPath, desktop);
+    const StartFailures failures = GenerateAVS(videoFolder + "film.mpg", scriptPath, desktop);
     ASSERT_EQ(desktop.Runs.size(), 1u);
     EXPECT_FALSE(desktop.Runs[0].Started);
     EXPECT_EQ(ReadAll(scriptPath), "old");
-    EXPECT_TRUE(desktop.Messages.empty());
+    EXPECT_EQ(failures.Text(), "These programs could not be started:\n" + programFolder +
+                                   "/DGIndex/DGIndex.exe (not found)\n    for " + videoFolder +
+                                   "film.mpg");
+    EXPECT_TRUE(desktop.Messages.empty());  // the caller reports it
 }
 
 TEST_F(GenerateAVSTest, ADelayThatIsNoNumberLeavesNoHalfWrittenScript) {

@@ -1,7 +1,6 @@
 #include <QApplication>
 
-#include "ui/form.h"
-#include "ui/qt_desktop.h"
+#include "ui/qt/project1.h"
 
 // Project1: the application, its one window and the event loop.
 int main(int argc, char** argv) {
@@ -9,12 +8,11 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Morvek"));
 
     morvek::QtDesktop desktop;
-    morvek::TForm1 form(desktop);
+    const auto form = morvek::CreateForm1(desktop);
     // Without its configuration file the program ends here, without a window.
-    if (form.TerminateRequested()) {
+    if (form->TerminateRequested()) {
         return 0;
     }
-    desktop.SetOwner(&form);
-    form.ShowCentred();
+    form->ShowPlaced();
     return QApplication::exec();
 }

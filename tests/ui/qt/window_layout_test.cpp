@@ -3,27 +3,27 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyleOptionButton>
 #include <QThread>
 #include <map>
-#include <ostream>
 #include <set>
 
 #include "tool_calls.h"
-#include "ui/qt_desktop.h"
-#include "ui/window_look.h"
+#include "ui/qt/qt_desktop.h"
+#include "ui/qt/window_look.h"
 #include "window_fixture.h"
-
-// Readable QStrings in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace morvek::test {
 namespace {
@@ -68,7 +68,7 @@ TEST_F(WindowLayout, EveryControlStandsAsTheTableGivesIt) {
         SCOPED_TRACE(row.Name);
         QWidget* widget = form->Control(Q(row.Name));
         ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(widget->parentWidget()->objectName(), *row.Parent ? Q(row.Parent) : "Form1");
+        EXPECT_EQ(widget->parentWidget()->objectName(), *row.Parent ? Q(row.Parent) : "Client");
         if (row.Width > 0) {
             EXPECT_EQ(widget->geometry(), Scaled(row.X, row.Y, row.Width, row.Height, scale));
         } else {
@@ -121,9 +121,53 @@ TEST_F(WindowLayout, MatchesTheDesignWhereTheTableIsEasyToGetWrong) {
     for (const char* hidden : {"Memo2", "Memo3", "BS_Profiles", "VDubPath"}) {
         EXPECT_EQ(form->findChild<QWidget*>(Q(hidden)), nullptr) << hidden;
     }
-    // The client area ends at the farthest control.
-    EXPECT_EQ(form->width(), Get<QWidget>("GroupBox4")->geometry().right() + 1);
-    EXPECT_EQ(form->height(), Get<QWidget>("GroupBox8")->geometry().bottom() + 1);
+    // The client area ends at the farthest control, and the window is that size where it fits.
+    const QWidget* client = form->findChild<QWidget*>(Q("Client"));
+    EXPECT_EQ(client->width(), Get<QWidget>("GroupBox4")->geometry().right() + 1);
+    EXPECT_EQ(client->height(), Get<QWidget>("GroupBox8")->geometry().bottom() + 1);
+    EXPECT_EQ(form->size(), client->size());
+}
+
+// With the faces the build installs, the captions fit at the design's own pixels.
+TEST_F(WindowLayout, AMetricCompatibleFaceKeepsTheDesignsPixels) {
+    if (!QFontDatabase::families().contains(Q("Liberation Sans"))) {
+        GTEST_SKIP() << "fonts-liberation2 is not installed";
+    }
+    EXPECT_EQ(form->Face(), "Liberation Sans");
+    EXPECT_EQ(form->LayoutScale(), 1.0);
+    EXPECT_EQ(form->findChild<QWidget*>(Q("Client"))->size(), QSize(561, 617));
+}
+
+TEST_F(WindowLayout, TheBackgroundIsTheButtonFace) {
+    QPalette palette = form->palette();
+    palette.setColor(QPalette::Window, QColor(10, 20, 30));
+    palette.setColor(QPalette::Button, QColor(200, 100, 50));
+    form->setPalette(palette);
+    const QImage shot = form->grab().toImage();
+    // Left of the audio group, where no control is.
+    const QPoint free = Scaled(3, 500, 1, 1, form->LayoutScale()).topLeft();
+    EXPECT_EQ(shot.pixelColor(free), QColor(200, 100, 50));
+}
+
+TEST_F(WindowLayout, OnASmallerScreenTheWindowFitsAndEveryControlCanBeScrolledTo) {
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    auto* scroll = form->findChild<QScrollArea*>(Q("Scroll"));
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_GT(scroll->widget()->height(), available.height()) << "the screen is not smaller";
+    form->Place();
+    form->show();
+    const QRect frame = form->frameGeometry();
+    EXPECT_TRUE(available.contains(frame)) << frame.y() << "+" << frame.height();
+    EXPECT_LE(form->height(), available.height());
+    EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+    for (const ControlSpec& row : ControlTable()) {
+        SCOPED_TRACE(row.Name);
+        QWidget* widget = form->Control(Q(row.Name));
+        scroll->ensureWidgetVisible(widget, 0, 0);
+        const QRect shown(widget->mapTo(scroll->viewport(), QPoint(0, 0)), widget->size());
+        EXPECT_TRUE(scroll->viewport()->rect().contains(shown))
+            << shown.y() << "+" << shown.height() << " in " << scroll->viewport()->height();
+    }
 }
 
 TEST_F(WindowLayout, TabOrderFollowsTheTableWithinEachParent) {
@@ -140,7 +184,7 @@ TEST_F(WindowLayout, TabOrderFollowsTheTableWithinEachParent) {
         if (form->Control(name) == w && (w->focusPolicy() & Qt::TabFocus) &&
             seen.insert(name).second) {
             const QString parent = w->parentWidget()->objectName();
-            chain[parent == "Form1" ? QString() : parent] << name;
+            chain[parent == "Client" ? QString() : parent] << name;
         }
     }
     EXPECT_EQ(chain, expected);
@@ -153,7 +197,16 @@ TEST_F(WindowLayout, EveryCaptionFitsItsControl) {
         SCOPED_TRACE(row.Name);
         QWidget* widget = form->Control(Q(row.Name));
         const QFontMetrics metrics(widget->font());
-        if (qobject_cast<QCheckBox*>(widget) || qobject_cast<QLabel*>(widget)) {
+        if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+            // Where the style draws the caption.
+            QStyleOptionButton option;
+            option.initFrom(box);
+            option.text = box->text();
+            const QRect text =
+                box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+            EXPECT_LE(metrics.horizontalAdvance(box->text()), text.width());
+            EXPECT_LE(metrics.height(), box->height());
+        } else if (qobject_cast<QLabel*>(widget)) {
             EXPECT_LE(widget->sizeHint().width(), widget->width());
             EXPECT_LE(metrics.height(), widget->height());
             EXPECT_LE(widget->geometry().right(), widget->parentWidget()->width());

@@ -10,8 +10,10 @@ namespace {
 class QtEnvironment : public ::testing::Environment {
   public:
     void SetUp() override {
+        // Windows off any display, on a screen smaller than the main window; a platform
+        // named in the environment (xcb under Xvfb, say) is taken instead.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-            qputenv("QT_QPA_PLATFORM", "offscreen");
+            qputenv("QT_QPA_PLATFORM", MORVEK_TEST_PLATFORM);
         }
         application_ = std::make_unique<QApplication>(argc_, argv_);
     }

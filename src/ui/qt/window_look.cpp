@@ -1,4 +1,4 @@
-#include "ui/window_look.h"
+#include "ui/qt/window_look.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,13 +10,69 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace morvek {
 
-QFont WindowFont() {
-    QFont font(QStringLiteral("MS Sans Serif"), 8);
+int CheckBoxStyle::pixelMetric(PixelMetric metric, const QStyleOption* option,
+                               const QWidget* widget) const {
+    switch (metric) {
+        case PM_IndicatorWidth:
+        case PM_IndicatorHeight:
+            return 13;
+        case PM_CheckBoxLabelSpacing:
+            return 4;
+        default:
+            return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+}
+
+int CheckBoxNeed(const QWidget& box) {
+    const QStyle* style = box.style();
+    const QString text = static_cast<const QCheckBox&>(box).text();
+    return style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, &box) +
+           style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, &box) +
+           box.fontMetrics().horizontalAdvance(text);
+}
+
+QStringList WindowFaceCandidates() {
+    return {QStringLiteral("MS Sans Serif"),
+            QStringLiteral("Microsoft Sans Serif"),
+            QStringLiteral("Liberation Sans"),
+            QStringLiteral("Arimo"),
+            QStringLiteral("Arial"),
+            QStringLiteral("DejaVu Sans"),
+            QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()};
+}
+
+QFont WindowFont(const QString& family) {
+    QFont font(family, 8);
     font.setStyleHint(QFont::SansSerif);
     return font;
+}
+
+WindowFace ChooseWindowFace(QWidget& window, const QHash<QString, QWidget*>& controls) {
+    const QStringList installed = QFontDatabase::families();
+    std::optional<WindowFace> best;
+    for (const QString& family : WindowFaceCandidates()) {
+        if (!installed.contains(family) || (best && best->Family == family)) {
+            continue;
+        }
+        window.setFont(WindowFont(family));
+        const double scale = LayoutScale(controls);
+        if (!best || scale < best->Scale) {
+            best = WindowFace{family, scale};
+        }
+    }
+    if (!best) {
+        // No candidate is installed: the toolkit's own choice for a sans serif face.
+        best = WindowFace{QString(), 1.0};
+        window.setFont(WindowFont(best->Family));
+        best->Scale = LayoutScale(controls);
+        return *best;
+    }
+    window.setFont(WindowFont(best->Family));
+    return *best;
 }
 
 namespace {
@@ -52,9 +108,9 @@ double LayoutScale(const QHash<QString, QWidget*>& controls) {
                 break;
             }
             case ControlKind::CheckBox: {
-                const QSize hint = widget->sizeHint();
-                need = std::max(Needed(hint.width(), row.Width),
-                                Needed(std::max(lineHeight, 0), row.Height));
+                const int box = widget->style()->pixelMetric(QStyle::PM_IndicatorHeight);
+                need = std::max(Needed(CheckBoxNeed(*widget), row.Width),
+                                Needed(std::max(lineHeight, box), row.Height));
                 break;
             }
             case ControlKind::Label: {

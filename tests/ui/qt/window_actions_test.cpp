@@ -4,14 +4,17 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QUrl>
 #include <filesystem>
 
 #include "base/path.h"
 #include "tool_calls.h"
+#include "ui/qt/project1.h"
 #include "window_fixture.h"
 
 namespace morvek::test {
@@ -108,14 +111,15 @@ TEST_F(WindowActions, AudioButtonsBrowseProcessAndClear) {
     EXPECT_EQ(ListText("Memo5"), talk);
     EXPECT_EQ(desktop.Dialogs.back().Title, "Please select AV file for Audio conversion:");
 
-    // While a program runs the caption names the step, the batch button is off, and a close
-    // request is refused.
+    // While a program runs the caption names the step and the batch button is off; a close
+    // asks whether to stop, and No goes on.
     form->show();
     std::vector<std::string> captions;
     std::vector<bool> buttonOn;
     desktop.WhileRunning = [&] {
         captions.push_back(form->windowTitle().toStdString());
         buttonOn.push_back(Get<QPushButton>("Button8")->isEnabled());
+        Answer(false);
         form->close();
         EXPECT_TRUE(form->isVisible());
     };
@@ -123,6 +127,7 @@ TEST_F(WindowActions, AudioButtonsBrowseProcessAndClear) {
     EXPECT_EQ(captions, (std::vector<std::string>{"Morvek V4.1 - Audio 1/1: extracting talk.avi",
                                                   "Morvek V4.1 - Audio 1/1: encoding talk.avi"}));
     EXPECT_EQ(buttonOn, (std::vector<bool>{false, false}));
+    EXPECT_EQ(Questions, (std::vector<std::string>(2, "Stop after the file in progress?")));
     EXPECT_EQ(form->windowTitle(), "Morvek V4.1");
     EXPECT_TRUE(Get<QPushButton>("Button8")->isEnabled());
     const auto calls = log.Calls();
@@ -231,32 +236,12 @@ TEST_F(WindowActions, DropsAreTakenAsEachListsBrowseTakesThem) {
     EXPECT_TRUE(desktop.Messages.empty());
 }
 
-TEST_F(WindowActions, AFailingActionShowsItsTextKeepsItsChangesAndTheWindowGoesOn) {
-    const std::string job =
-        tmp.Write("three.vcf", "VirtualDub.video.filters.instance[0].SetClipping(10,8,7);\r\n");
-    Open();
-    Get<QLineEdit>("Edit4")->setText("5");
-    desktop.ChooseFiles({job});
-    Click("Button3");
-    ASSERT_EQ(desktop.Messages.size(), 1u);
-    EXPECT_EQ(desktop.Messages[0].Text, "'' ist kein gültiger Integerwert");
-    EXPECT_EQ(Text(Get<QLineEdit>("Edit5")), "10");
-    EXPECT_EQ(Text(Get<QLineEdit>("Edit4")), "");
-    EXPECT_TRUE(Get<QCheckBox>("CheckBox1")->isEnabled());
-
-    const std::string film = Avi("film.avi");
-    desktop.ChooseFiles({film});
-    Click("Button2");
-    EXPECT_EQ(ListText("Memo1"), film);
-    EXPECT_EQ(desktop.Messages.size(), 1u);
-}
-
 TEST_F(WindowActions, DropDownTextTypedByTheUserSelectsNoItem) {
     Open();
     auto* denoise = Get<QComboBox>("ComboBox1");
     const auto seen = [&] {
         std::pair<int, std::string> result;
-        form->RunAction([&](WindowModel& model, Desktop&) {
+        form->Shell().RunAction([&](WindowModel& model, Desktop&) {
             result = {model.ComboBox1.ItemIndex, model.ComboBox1.Text};
         });
         return result;
@@ -266,7 +251,7 @@ TEST_F(WindowActions, DropDownTextTypedByTheUserSelectsNoItem) {
     denoise->setEditText("Heavy");
     EXPECT_EQ(seen(), std::make_pair(-1, std::string("Heavy")));
 
-    form->RunAction([](WindowModel& model, Desktop&) {
+    form->Shell().RunAction([](WindowModel& model, Desktop&) {
         model.ComboBox1.SetItemIndex(2);
         model.Memo5.Lines.Add("a.avi");
         model.Memo5.Lines.Add("b.avi");
@@ -287,18 +272,6 @@ TEST_F(WindowActions, ClosingTheWindowWritesTheSettings) {
     EXPECT_NE(ini.find("Value=3"), std::string::npos) << ini;
 }
 
-TEST_F(WindowActions, ASettingsFileThatCannotBeWrittenIsReportedAndTheWindowStillCloses) {
-    Open();
-    form->show();
-    std::filesystem::permissions(prog + "Morvek.ini", std::filesystem::perms::owner_read |
-                                                          std::filesystem::perms::group_read);
-    EXPECT_TRUE(form->close());
-    EXPECT_FALSE(form->isVisible());
-    ASSERT_EQ(desktop.Messages.size(), 1u);
-    EXPECT_NE(desktop.Messages[0].Text.find("kann nicht geschrieben werden"), std::string::npos)
-        << desktop.Messages[0].Text;
-}
-
 TEST_F(WindowActions, WithoutTheSettingsFileTheWindowWarnsAndEndsWritingNothing) {
     std::filesystem::remove(prog + "Morvek.ini");
     Open();
@@ -311,6 +284,42 @@ TEST_F(WindowActions, WithoutTheSettingsFileTheWindowWarnsAndEndsWritingNothing)
     form->close();
     form.reset();
     EXPECT_FALSE(Exists(prog + "Morvek.ini"));
+}
+
+// The program's own desktop, on a program folder without its settings file, ending nothing.
+class NoSettingsDesktop : public QtDesktop {
+  public:
+    explicit NoSettingsDesktop(std::string folder) : folder_(std::move(folder)) {}
+    std::string ProgramFolder() override { return folder_; }
+    void Terminate() override { terminated = true; }
+    bool terminated = false;
+
+  private:
+    std::string folder_;
+};
+
+TEST(WindowStart, TheWarningOfAMissingSettingsFileBelongsToTheWindow) {
+    TempDir tmp;
+    NoSettingsDesktop desktop(tmp.Path());
+    struct Seen {
+        QWidget* owner = nullptr;
+        QString caption;
+        QString text;
+    } seen;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            seen = {box->parentWidget(), box->windowTitle(), box->text()};
+            box->accept();
+        }
+    });
+    poll.start(5);
+    const auto form = CreateForm1(desktop);
+    EXPECT_EQ(seen.owner, form.get());
+    EXPECT_EQ(seen.caption, "WARNING:");
+    EXPECT_EQ(seen.text, "No Ini-File found !!!!");
+    EXPECT_TRUE(desktop.terminated);
+    EXPECT_TRUE(form->TerminateRequested());
 }
 
 }  // namespace

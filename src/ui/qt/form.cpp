@@ -1,0 +1,288 @@
+#include "ui/qt/form.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QWindow>
+
+#include "model/actions.h"
+#include "ui/qt/binding.h"
+#include "ui/qt/control_widgets.h"
+#include "ui/qt/file_list_box.h"
+#include "ui/qt/window_look.h"
+#include "ui/qt/window_placement.h"
+
+namespace morvek {
+
+namespace {
+
+unsigned ShiftStateOf(Qt::KeyboardModifiers modifiers) {
+    unsigned shift = 0;
+    if (modifiers & Qt::ShiftModifier) {
+        shift |= kShift;
+    }
+    if (modifiers & Qt::AltModifier) {
+        shift |= kAlt;
+    }
+    if (modifiers & Qt::ControlModifier) {
+        shift |= kCtrl;
+    }
+    return shift;
+}
+
+// Qt's codes for letters, digits and the other printable keys are the Windows key codes; keys
+// beyond them map to nothing an action looks at.
+uint16_t KeyCodeOf(int key) {
+    return key >= 0x20 && key <= 0x7E ? static_cast<uint16_t>(key) : 0;
+}
+
+// What the user does to a window with mouse, keyboard and drag and drop; painting, moving and
+// closing are not among them.
+bool IsUserInput(QEvent::Type type) {
+    switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::InputMethod:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+TForm1::TForm1(Desktop& desktop, QWidget* parent) : QWidget(parent), shell_(*this, desktop) {
+    Build();
+    qApp->installEventFilter(this);
+}
+
+TForm1::~TForm1() {
+    qApp->removeEventFilter(this);
+    if (busy_) {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void TForm1::Create() {
+    shell_.Create();
+}
+
+void TForm1::Build() {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    // The window's face is the buttons' colour; the client and the scroll area take it over.
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("Client"));
+
+    for (const ControlSpec& row : ControlTable()) {
+        BuildControl(row);
+    }
+    for (const LineSpec& row : LineTable()) {
+        QWidget* parent = *row.Parent != '\0' ? Control(QString::fromLatin1(row.Parent)) : client_;
+        auto* line = new QFrame(parent);
+        line->setObjectName(QString::fromLatin1(row.Name));
+        line->setFrameShape(row.Vertical ? QFrame::VLine : QFrame::HLine);
+        line->setFrameShadow(QFrame::Sunken);
+        controls_.insert(line->objectName(), line);
+    }
+
+    // The captions are measured in each face that may stand in for the design's.
+    const WindowFace face = ChooseWindowFace(*this, controls_);
+    face_ = face.Family;
+    scale_ = face.Scale;
+    QRect client;
+    for (const ControlSpec& row : ControlTable()) {
+        QWidget* widget = Widget(row);
+        if (row.Width == 0) {
+            widget->adjustSize();
+            widget->move(Scaled(row.X, row.Y, 1, 1, scale_).topLeft());
+        } else {
+            widget->setGeometry(Scaled(row.X, row.Y, row.Width, row.Height, scale_));
+        }
+        if (*row.Parent == '\0') {
+            client |= widget->geometry();
+        }
+    }
+    for (const LineSpec& row : LineTable()) {
+        QWidget* line = Control(QString::fromLatin1(row.Name));
+        line->setGeometry(row.Vertical ? Scaled(row.X, row.Y, 2, row.Length, scale_)
+                                       : Scaled(row.X, row.Y, row.Length, 2, scale_));
+        if (*row.Parent == '\0') {
+            client |= line->geometry();
+        }
+    }
+    client_->setFixedSize(client.right() + 1, client.bottom() + 1);
+
+    // On a screen smaller than the window the content scrolls; otherwise no scroll bar shows.
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("Scroll"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidget(client_);
+    FitTo(client_->size());
+}
+
+void TForm1::FitTo(QSize size) {
+    setFixedSize(size);
+    scroll_->setGeometry(rect());
+}
+
+void TForm1::BuildControl(const ControlSpec& row) {
+    QWidget* parent = *row.Parent != '\0' ? Control(QString::fromLatin1(row.Parent)) : client_;
+    QWidget* widget = MakeControlWidget(row, parent, &checkBoxStyle_);
+    if (auto* list = qobject_cast<FileListBox*>(widget); list != nullptr && row.OnDrop != nullptr) {
+        connect(list, &FileListBox::FilesDropped, this, [this, &row](const QStringList& paths) {
+            std::vector<std::string> files;
+            for (const QString& path : paths) {
+                files.push_back(FromQt(path));
+            }
+            shell_.Drop(row, files);
+        });
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        connect(button, &QAbstractButton::clicked, this, [this, &row] { shell_.Click(row); });
+    }
+    controls_.insert(widget->objectName(), widget);
+}
+
+QWidget* TForm1::Widget(const ControlSpec& row) const {
+    return Control(QString::fromLatin1(row.Name));
+}
+
+ControlValue TForm1::ReadValue(const ControlSpec& control) {
+    return ReadWidget(Widget(control), control.Kind);
+}
+
+void TForm1::WriteValue(const ControlSpec& control, const ControlValue& value, unsigned parts) {
+    WriteWidget(Widget(control), control.Kind, value, parts);
+}
+
+void TForm1::SetEnabled(const ControlSpec& control, bool enabled) {
+    Widget(control)->setEnabled(enabled);
+}
+
+bool TForm1::AskYesNo(const std::string& caption, const std::string& question) {
+    QMessageBox box(QMessageBox::Question, ToQt(caption), ToQt(question),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    // The question takes the mouse even while the window shows that it is busy.
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const bool yes = box.exec() == QMessageBox::Yes;
+    QApplication::restoreOverrideCursor();
+    return yes;
+}
+
+void TForm1::SetCaption(const std::string& caption) {
+    setWindowTitle(ToQt(caption));
+}
+
+void TForm1::SetBusy(bool busy) {
+    if (busy == busy_) {
+        return;
+    }
+    if (busy) {
+        busy_ = true;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        return;
+    }
+    // Input made during the run that has not been delivered yet is discarded here too.
+    QCoreApplication::processEvents();
+    busy_ = false;
+    QApplication::restoreOverrideCursor();
+}
+
+void TForm1::CloseWindow() {
+    close();
+}
+
+void TForm1::Place() {
+    const QScreen* screen =
+        this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return;
+    }
+    // Before the window manager has framed the window, its frame is a guess from the style.
+    QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+    if (frame.isNull()) {
+        const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+        frame = QMargins(border, style()->pixelMetric(QStyle::PM_TitleBarHeight) + border, border,
+                         border);
+    }
+    const Placement placement =
+        PlaceWindow(client_->size(), frame, screen->availableGeometry(),
+                    style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_));
+    FitTo(placement.Client);
+    move(placement.FramePos);
+}
+
+void TForm1::ShowPlaced() {
+    Place();
+    show();
+}
+
+bool TForm1::event(QEvent* event) {
+    // Once the window manager has put its frame around the window, the window is placed again
+    // with the frame's real size, so that the title bar stays on the screen.
+    if (!framed_ && isVisible() && windowHandle() != nullptr &&
+        !windowHandle()->frameMargins().isNull() &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+         event->type() == QEvent::Expose || event->type() == QEvent::UpdateRequest)) {
+        framed_ = true;
+        Place();
+    }
+    return QWidget::event(event);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    // Input from the platform reaches the window's handle before any widget: discarded there,
+    // a click does not even move the focus.
+    const bool handle = watched == windowHandle() && windowHandle() != nullptr;
+    const bool widget = watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this;
+    if (!handle && !widget) {
+        return QWidget::eventFilter(watched, event);
+    }
+    if (busy_ && IsUserInput(event->type())) {
+        return true;  // discarded, never delivered later
+    }
+    if (widget && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        shell_.KeyDown(KeyCodeOf(key->key()), ShiftStateOf(key->modifiers()));
+    }
+    // The key goes on to the focused control.
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    // A window that was never shown was not closed by the user: nothing is written.
+    if (shell_.CloseRequested(isVisible())) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+}  // namespace morvek
