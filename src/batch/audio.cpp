@@ -6,6 +6,7 @@
 #include "base/text.h"
 #include "batch/batch_run.h"
 #include "model/actions.h"
+#include "model/start_failures.h"
 #include "runner/command_line.h"
 
 namespace morvek {
@@ -76,31 +77,37 @@ void ProcessAudio(WindowModel& model, Desktop& desktop) {
     }
     BatchRun run(model.Button8, desktop);
     const std::string folder = desktop.ProgramFolder();
+    const std::string extractor = folder + "avs2wav.exe";
+    const std::string encoder = folder + "BeSweet.exe";
+    StartFailures failures;
     const size_t total = entries.Count();
-    for (size_t i = 0; i < total; ++i) {
+    // An entry is finished once begun; the user may stop the batch between entries.
+    for (size_t i = 0; i < total && !(i > 0 && desktop.StopRequested()); ++i) {
         const std::string file = entries[i];
         const std::string wav = ChangeFileExt(file, ".WAV");
         const bool isWav = AnsiUpperCase(ExtractFileExt(file)) == ".WAV";
 
         if (!isWav) {
             desktop.ReportProgress({"Audio", i + 1, total, "extracting", file});
-            desktop.ExecuteAndWait(QuoteProgram(folder + "avs2wav.exe") + " " +
-                                       QuoteArgument(file) + " " + QuoteArgument(wav),
-                                   folder, true, true);
+            failures.Add(extractor, file,
+                         desktop.ExecuteAndWait(QuoteProgram(extractor) + " " +
+                                                    QuoteArgument(file) + " " + QuoteArgument(wav),
+                                                folder, true, true));
         }
         if (model.CheckBox4.Checked) {
             const int index = model.ComboBox2.ItemIndex < 0 ? 0 : model.ComboBox2.ItemIndex;
             const std::string& profile = model.BS_Profiles.Lines[static_cast<size_t>(index)];
-            const std::string line = EncoderCommandLine(
-                folder + "BeSweet.exe", profile, isWav ? file : wav, ChangeFileExt(file, ""));
+            const std::string line =
+                EncoderCommandLine(encoder, profile, isWav ? file : wav, ChangeFileExt(file, ""));
             desktop.ReportProgress({"Audio", i + 1, total, "encoding", file});
-            desktop.ExecuteAndWait(line, folder, false, true);
+            failures.Add(encoder, file, desktop.ExecuteAndWait(line, folder, false, true));
         }
         if (model.CheckBox4.Checked && model.CheckBox5.Checked && !isWav) {
             DeleteFile(wav);  // a WAV the extractor did not write is simply not there
         }
     }
     DeleteFile(model.VDubPath.Text + "swave.vcf");
+    failures.Report(desktop);
 }
 
 }  // namespace morvek

@@ -2,11 +2,10 @@
 
 #include "batch/batch_run.h"
 #include "model/actions.h"
+#include "model/start_failures.h"
 #include "runner/command_line.h"
 
 namespace morvek {
-
-namespace {}  // namespace
 
 void Button5Click(WindowModel& model, Desktop& desktop) {
     if (const auto files = desktop.ShowOpenDialog(model.OpenDialog1)) {
@@ -29,15 +28,19 @@ void Button10Click(WindowModel& model, Desktop& desktop) {
     }
     BatchRun run(model.Button10, desktop);
     const std::string& folder = model.SplitToolFolder;
+    const std::string splitter = folder + "avisplit.exe";
+    StartFailures failures;
     const size_t total = entries.Count();
-    for (size_t i = 0; i < total; ++i) {
+    // An entry is finished once begun; the user may stop the batch between entries.
+    for (size_t i = 0; i < total && !(i > 0 && desktop.StopRequested()); ++i) {
         const std::string file = entries[i];
         // The size text is the user's own and goes on as it stands.
-        const std::string line = QuoteProgram(folder + "avisplit.exe") + " " + QuoteArgument(file) +
-                                 " " + model.Edit11.Text + " -x -n -l";
+        const std::string line = QuoteProgram(splitter) + " " + QuoteArgument(file) + " " +
+                                 model.Edit11.Text + " -x -n -l";
         desktop.ReportProgress({"Split", i + 1, total, "splitting", file});
-        desktop.ExecuteAndWait(line, folder, false, true);
+        failures.Add(splitter, file, desktop.ExecuteAndWait(line, folder, false, true));
     }
+    failures.Report(desktop);
 }
 
 }  // namespace morvek

@@ -43,6 +43,10 @@ class Desktop {
     virtual void ReportProgress(const Progress& progress) = 0;
     virtual void ReportIdle() = 0;
 
+    // Asked by an action between the entries it works through: whether the user asked it to
+    // stop after the entry in progress.
+    virtual bool StopRequested() { return false; }
+
     // The folder of the running executable, with its trailing separator.
     virtual std::string ProgramFolder() = 0;
 };

@@ -5,6 +5,7 @@
 #include "base/files.h"
 #include "base/folder_listing.h"
 #include "base/text.h"
+#include "model/start_failures.h"
 #include "runner/command_line.h"
 #include "script/script_string.h"
 
@@ -100,21 +101,25 @@ std::string ParseAudioDelay(const std::string& audioPath) {
     return ReplaceAll(ReplaceAll(audioPath.substr(delay), "DELAY ", ""), "ms.mpa", "");
 }
 
-void GenerateAVS(const std::string& inputs, const std::string& scriptPath, Desktop& desktop) {
+bool GenerateAVS(const std::string& inputs, const std::string& scriptPath, Desktop& desktop) {
     const std::string programFolder = desktop.ProgramFolder();
     const std::string base = ChangeFileExt(scriptPath, "");
     const std::string commandLine = DGIndexCommandLine(programFolder, inputs, scriptPath);
     // A name that no script string can hold is refused before the indexer writes anything for it.
     LoaderScript(programFolder, base, std::string(kNotFound));
     desktop.ReportProgress({"Indexing", 1, 1, "indexing", inputs});
-    const bool started = desktop.ExecuteAndWait(commandLine, programFolder, false, true).Started;
+    const StartResult started = desktop.ExecuteAndWait(commandLine, programFolder, false, true);
     desktop.ReportIdle();
     if (!started) {
-        return;
+        StartFailures failures;
+        failures.Add(SplitCommandLine(commandLine).front(), inputs, started);
+        failures.Report(desktop, "No loader script was written.");
+        return false;
     }
     // The whole text first: a delay that is not a number or an unwritable name leaves the old
     // script, or none, rather than half a new one.
     WriteFileSafely(scriptPath, LoaderScript(programFolder, base, FindDemuxedAudio(base)));
+    return true;
 }
 
 }  // namespace morvek

@@ -9,8 +9,9 @@
 namespace morvek {
 
 // Has DGIndex index `inputs` (one MPEG path, or several joined by commas) and writes the loader
-// script `scriptPath`.
-void GenerateAVS(const std::string& inputs, const std::string& scriptPath, Desktop& desktop);
+// script `scriptPath`. An indexer that cannot be started is reported in a message box and no
+// script is written; the result says whether it was started.
+bool GenerateAVS(const std::string& inputs, const std::string& scriptPath, Desktop& desktop);
 
 // The path of a demuxed audio file that starts with `base`, or "Not_Found".
 std::string FindDemuxedAudio(const std::string& base);

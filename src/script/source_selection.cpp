@@ -40,8 +40,9 @@ void TakeSources(WindowModel& model, Desktop& desktop, const std::vector<std::st
     CheckFileNames(files);
     const std::string& firstFile = files.front();
     const std::string kind = AsciiUpperCase(ExtractFileExt(firstFile));
-    model.CheckBox7.Enabled = kind == ".AVS";
     TextList& sources = model.Memo1.Lines;
+    const bool addToSourceBefore = model.CheckBox7.Enabled;
+    model.CheckBox7.Enabled = kind == ".AVS";
 
     if (!IsMpegKind(kind)) {
         AddFileNames(sources, files);
@@ -52,14 +53,20 @@ void TakeSources(WindowModel& model, Desktop& desktop, const std::vector<std::st
 
     const std::string scriptPath = ChangeFileExt(firstFile, ".AVS");
     model.CheckBox7.Enabled = true;
+    TextList before = sources;
     AddFileNames(sources, files);
     // Earlier entries of the list are indexed together with the new ones.
     std::string inputs = sources[0];
     for (size_t i = 1; i < sources.Count(); ++i) {
         inputs += "," + sources[i];
     }
-    GenerateAVS(inputs, scriptPath, desktop);
-    // The loader script stands for the streams from now on, written or not.
+    if (!GenerateAVS(inputs, scriptPath, desktop)) {
+        // No loader script to stand for the streams: the list is as it was before.
+        sources = std::move(before);
+        model.CheckBox7.Enabled = addToSourceBefore;
+        return;
+    }
+    // The loader script stands for the streams from now on.
     sources.Clear();
     sources.Add(scriptPath);
 }

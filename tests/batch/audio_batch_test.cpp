@@ -254,9 +254,13 @@ TEST_F(AudioBatch, SwaveVcfGoesAfterEveryRunThatHadEntries) {
     EXPECT_EQ(desktop.IdleReports, 2);
 }
 
-TEST_F(AudioBatch, ProgramThatCannotStartIsSkipped) {
+TEST_F(AudioBatch, ProgramsThatCannotStartAreSkippedAndNamedOnceAtTheEnd) {
     std::filesystem::remove(prog + "avs2wav.exe");
-    model.Memo5.Lines = {Media("a.avi"), Media("b.avi")};
+    std::filesystem::remove(prog + "BeSweet.exe");
+    test::WriteAll(prog + "BeSweet.exe", "no run permission");
+    const std::string a = Media("a.avi");
+    const std::string b = Media("b.avi");
+    model.Memo5.Lines = {a, b};
     model.CheckBox4.Checked = true;
     model.CheckBox5.Checked = true;  // the WAV was never written; deleting it is ignored
     model.BS_Profiles.Lines = {"P=%in"};
@@ -264,13 +268,35 @@ TEST_F(AudioBatch, ProgramThatCannotStartIsSkipped) {
     ProcessAudio(model, desktop);
 
     ASSERT_EQ(desktop.Runs.size(), 4u);
-    EXPECT_FALSE(desktop.Runs[0].Started);
-    EXPECT_TRUE(desktop.Runs[1].Started);
-    EXPECT_FALSE(desktop.Runs[2].Started);
-    const auto encoder = Calls("BeSweet");
-    ASSERT_EQ(encoder.size(), 2u);
-    EXPECT_EQ(encoder[1].Args[1], "P=" + tmp / "media/b.WAV");
+    for (const auto& run : desktop.Runs) {
+        EXPECT_FALSE(run.Started) << run.CommandLine;
+    }
+    ASSERT_EQ(desktop.Messages.size(), 1u);
+    EXPECT_EQ(desktop.Messages[0].Text,
+              "These programs could not be started:\n" + prog +
+                  "avs2wav.exe (not found)\n    for " + a + "\n    for " + b + "\n" + prog +
+                  "BeSweet.exe (not executable)\n    for " + a + "\n    for " + b);
     EXPECT_TRUE(model.Button8.Enabled);
+}
+
+TEST_F(AudioBatch, AStopFinishesTheEntryInProgressAndStartsNoOther) {
+    const std::string swave = tmp.Write("vdub/swave.vcf", "job");
+    model.Memo5.Lines = {Media("a.avi"), Media("b.avi"), Media("c.avi")};
+    model.CheckBox4.Checked = true;
+    model.CheckBox5.Checked = true;
+    model.BS_Profiles.Lines = {"P=%in"};
+    desktop.WhileRunning = [&] { desktop.Stop = true; };
+
+    ProcessAudio(model, desktop);
+
+    const auto calls = log.Calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].Args[1], tmp / "media/a.avi");
+    EXPECT_EQ(calls[1].Tool, "BeSweet");
+    EXPECT_FALSE(Exists(tmp / "media/a.WAV"));
+    EXPECT_FALSE(Exists(swave));
+    EXPECT_TRUE(model.Button8.Enabled);
+    EXPECT_TRUE(desktop.Messages.empty());
 }
 
 TEST_F(AudioBatch, Button8IsDisabledForTheWholeRun) {

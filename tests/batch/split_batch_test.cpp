@@ -102,9 +102,12 @@ TEST_F(SplitBatch, SizeTextIsPassedOnUnchanged) {
     }
 }
 
-TEST_F(SplitBatch, MissingSplitterIsSkippedForEveryEntry) {
-    model.SplitToolFolder = tmp.MakeDir("empty") + "/";
-    model.Memo4.Lines = {Media("a.avi"), Media("b.avi")};
+TEST_F(SplitBatch, AMissingSplitterIsTriedForEveryEntryAndNamedOnceAtTheEnd) {
+    const std::string empty = tmp.MakeDir("empty") + "/";
+    model.SplitToolFolder = empty;
+    const std::string a = Media("a.avi");
+    const std::string b = Media("b.avi");
+    model.Memo4.Lines = {a, b};
 
     Button10Click(model, desktop);
 
@@ -112,6 +115,21 @@ TEST_F(SplitBatch, MissingSplitterIsSkippedForEveryEntry) {
     EXPECT_FALSE(desktop.Runs[0].Started);
     EXPECT_FALSE(desktop.Runs[1].Started);
     EXPECT_TRUE(log.Calls().empty());
+    ASSERT_EQ(desktop.Messages.size(), 1u);
+    EXPECT_EQ(desktop.Messages[0].Text, "These programs could not be started:\n" + empty +
+                                            "avisplit.exe (not found)\n    for " + a +
+                                            "\n    for " + b);
+    EXPECT_TRUE(model.Button10.Enabled);
+}
+
+TEST_F(SplitBatch, AStopFinishesTheEntryInProgressAndStartsNoOther) {
+    model.Memo4.Lines = {Media("a.avi"), Media("b.avi")};
+    desktop.WhileRunning = [&] { desktop.Stop = true; };
+
+    Button10Click(model, desktop);
+
+    ASSERT_EQ(log.Calls().size(), 1u);
+    EXPECT_EQ(log.Calls()[0].Args[1], tmp / "rec/a.avi");
     EXPECT_TRUE(model.Button10.Enabled);
 }
 

@@ -182,7 +182,7 @@ TEST_F(GenerateAVSTest, IndexesInTheProgramFolderAndWritesTheLoaderScript) {
     test::ScopedEnv audio("MORVEK_DGINDEX_AUDIO", " T01 DELAY -66ms.mpa");
     const std::string inputs = videoFolder + "film.mpg," + videoFolder + "film 2.mpg";
 
-    GenerateAVS(inputs, scriptPath, desktop);
+    EXPECT_TRUE(GenerateAVS(inputs, scriptPath, desktop));
 
     const auto calls = log.Calls();
     ASSERT_EQ(calls.size(), 1u);
@@ -195,6 +195,7 @@ TEST_F(GenerateAVSTest, IndexesInTheProgramFolderAndWritesTheLoaderScript) {
     EXPECT_EQ(desktop.Runs[0].CurrentDir, programFolder);
     EXPECT_FALSE(desktop.Runs[0].ShowMinimized);
     EXPECT_TRUE(desktop.Runs[0].Wait);
+    EXPECT_TRUE(desktop.Messages.empty());
 
     EXPECT_EQ(ReadAll(scriptPath),
               "LoadPlugin(\"" + programFolder + Native("Plugins/DGDecode.dll") + "\")\r\n" +
@@ -212,13 +213,17 @@ TEST_F(GenerateAVSTest, WithoutDemuxedAudioOpensTheProjectAlone) {
               std::string::npos);
 }
 
-TEST_F(GenerateAVSTest, AnIndexerThatCannotStartLeavesTheScriptAlone) {
+TEST_F(GenerateAVSTest, AnIndexerThatCannotStartIsReportedAndLeavesTheScriptAlone) {
     test::WriteAll(scriptPath, "old");
-    GenerateAVS(videoFolder + "film.mpg", scriptPath, desktop);
+    EXPECT_FALSE(GenerateAVS(videoFolder + "film.mpg", scriptPath, desktop));
     ASSERT_EQ(desktop.Runs.size(), 1u);
     EXPECT_FALSE(desktop.Runs[0].Started);
     EXPECT_EQ(ReadAll(scriptPath), "old");
-    EXPECT_TRUE(desktop.Messages.empty());
+    ASSERT_EQ(desktop.Messages.size(), 1u);
+    EXPECT_EQ(desktop.Messages[0].Text, "These programs could not be started:\n" + programFolder +
+                                            "/DGIndex/DGIndex.exe (not found)\n    for " +
+                                            videoFolder +
+                                            "film.mpg\n\nNo loader script was written.");
 }
 
 TEST_F(GenerateAVSTest, ADelayThatIsNoNumberLeavesNoHalfWrittenScript) {

@@ -44,8 +44,9 @@ TEST(TakeSources, SendsOnlyMpgVobMpvAndM2vStreamsToTheIndexer) {
         desktop.RunPrograms = false;
         TakeSources(model, desktop, {"/v/" + name});
         EXPECT_EQ(desktop.Runs.size(), indexed ? 1u : 0u) << name;
-        EXPECT_EQ(model.Memo1.Lines.Lines(), indexed ? Lines{"/v/film.AVS"} : Lines{"/v/" + name})
-            << name;
+        // An indexer that is not started leaves the list as it was.
+        EXPECT_EQ(model.Memo1.Lines.Lines(), indexed ? Lines{} : Lines{"/v/" + name}) << name;
+        EXPECT_EQ(desktop.Messages.size(), indexed ? 1u : 0u) << name;
     }
 }
 
@@ -165,20 +166,26 @@ TEST(AVIBrowser, IndexesMpegStreamsWithEarlierEntriesAndListsOnlyTheLoaderScript
     EXPECT_EQ(model.SourceFolder, "/remembered/");
 }
 
-TEST(AVIBrowser, ListsTheLoaderScriptEvenWhenTheIndexerCannotStart) {
+TEST(AVIBrowser, AnIndexerThatCannotStartIsReportedAndTheListStaysAsItWas) {
     TempDir tmp;
     WindowModel model;
+    model.Memo1.Lines.Add(tmp / "earlier.avi");
     FakeDesktop desktop(tmp.Path());  // no indexer below this program folder
-    desktop.ChooseFiles({tmp / "film.vob"});
+    desktop.ChooseFiles({tmp / "film.vob", tmp / "film 2.vob"});
 
     AVIBrowser(model, desktop);
 
     ASSERT_EQ(desktop.Runs.size(), 1u);
     EXPECT_FALSE(desktop.Runs[0].Started);
-    EXPECT_EQ(SplitCommandLine(desktop.Runs[0].CommandLine).at(6), "-IF=[" + tmp / "film.vob]");
+    const std::string inputs = tmp / "earlier.avi," + tmp / "film.vob," + tmp / "film 2.vob";
+    EXPECT_EQ(SplitCommandLine(desktop.Runs[0].CommandLine).at(6), "-IF=[" + inputs + "]");
     EXPECT_FALSE(Exists(tmp / "film.AVS"));
-    EXPECT_EQ(model.Memo1.Lines.Lines(), Lines{tmp / "film.AVS"});
-    EXPECT_TRUE(model.CheckBox7.Enabled);
+    EXPECT_EQ(model.Memo1.Lines.Lines(), Lines{tmp / "earlier.avi"});
+    EXPECT_FALSE(model.CheckBox7.Enabled);
+    ASSERT_EQ(desktop.Messages.size(), 1u);
+    EXPECT_NE(desktop.Messages[0].Text.find("DGIndex.exe (not found)\n    for " + inputs),
+              std::string::npos)
+        << desktop.Messages[0].Text;
 }
 
 }  // namespace

@@ -21,9 +21,12 @@ void FakeDesktop::ShowMessage(const std::string& caption, const std::string& tex
 StartResult FakeDesktop::ExecuteAndWait(const std::string& commandLine,
                                         const std::string& currentDir, bool showMinimized,
                                         bool wait) {
-    StartResult result = RunPrograms
-                             ? morvek::ExecuteAndWait(commandLine, currentDir, showMinimized, wait)
-                             : StartResult::Failed("not started by the test");
+    if (WhileRunning) {
+        WhileRunning();
+    }
+    StartResult result =
+        RunPrograms ? morvek::ExecuteAndWait(commandLine, currentDir, showMinimized, wait, Waiting)
+                    : StartResult::Failed("not started by the test");
     Runs.push_back({commandLine, currentDir, showMinimized, wait, result.Started});
     return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +41,12 @@ class FakeDesktop : public Desktop {
     int IdleReports = 0;
     bool TerminateRequested = false;
     bool RunPrograms = true;
+    // Called as each program is about to start: what the user does while it runs.
+    std::function<void()> WhileRunning;
+    // Called again and again while a program runs, as a window's wait loop is.
+    std::function<void()> Waiting;
+    // What StopRequested answers; the user's "stop after the file in progress".
+    bool Stop = false;
 
     std::optional<std::vector<std::string>> ShowOpenDialog(const OpenDialog& dialog) override;
     void ShowMessage(const std::string& caption, const std::string& text) override;
@@ -48,6 +55,7 @@ class FakeDesktop : public Desktop {
                                bool showMinimized, bool wait) override;
     void ReportProgress(const Progress& progress) override { ProgressReports.push_back(progress); }
     void ReportIdle() override { ++IdleReports; }
+    bool StopRequested() override { return Stop; }
     std::string ProgramFolder() override { return programFolder_; }
 
   private:

@@ -18,8 +18,12 @@ QStringList QtNameFilters(const std::string& filter);
 // the Windows dialog they were written for does.
 void ConfigureFileDialog(QFileDialog& fileDialog, const OpenDialog& dialog);
 
+// What the program does every few dozen milliseconds while it waits for an outside program.
+void WhileProgramRuns();
+
 // The Desktop of the running program: Qt's dialogs and message boxes, the real process runner
-// (the window keeps painting while it waits, but takes no input), and the executable's folder.
+// (events are handled while it waits; the window, busy meanwhile, discards the user's input),
+// and the executable's folder.
 class QtDesktop : public Desktop {
   public:
     // Dialogs and message boxes shown after this belong to `window`.

@@ -1,29 +1,27 @@
-#include "ui/form.h"
+#include "ui/qt/form.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 
-#include "base/path.h"
-#include "config/init.h"
 #include "model/actions.h"
-#include "ui/binding.h"
-#include "ui/file_list_box.h"
-#include "ui/window_look.h"
+#include "ui/common/window_caption.h"
+#include "ui/qt/binding.h"
+#include "ui/qt/file_list_box.h"
+#include "ui/qt/window_look.h"
 
 namespace morvek {
 
 namespace {
-
-constexpr const char* kErrorCaption = "Morvek";
 
 QColor FaceColour(Face face) {
     switch (face) {
@@ -57,84 +55,54 @@ uint16_t KeyCodeOf(int key) {
     return key >= 0x20 && key <= 0x7E ? static_cast<uint16_t>(key) : 0;
 }
 
-}  // namespace
-
-QString ProgressCaption(const Progress& progress) {
-    QString caption =
-        QString::fromLatin1(kWindowCaption) + QStringLiteral(" - ") + ToQt(progress.Batch);
-    if (progress.Total > 0) {
-        caption += QStringLiteral(" %1/%2").arg(progress.Entry).arg(progress.Total);
+// What the user does to a window with mouse, keyboard and drag and drop; painting, moving and
+// closing are not among them.
+bool IsUserInput(QEvent::Type type) {
+    switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::InputMethod:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+            return true;
+        default:
+            return false;
     }
-    caption += QStringLiteral(": ") + ToQt(progress.Step);
-    if (!progress.File.empty()) {
-        caption += QLatin1Char(' ') + ToQt(ExtractFileName(progress.File));
-    }
-    return caption;
 }
 
-// What the actions see as their Desktop: the injected one, plus what the window itself does
-// while an outside program runs (caption, busy state) and the note of a requested end.
-class TForm1::ActionDesktop : public Desktop {
-  public:
-    ActionDesktop(TForm1& form, Desktop& inner) : form_(form), inner_(inner) {}
+}  // namespace
 
-    std::optional<std::vector<std::string>> ShowOpenDialog(const OpenDialog& dialog) override {
-        return inner_.ShowOpenDialog(dialog);
-    }
-    void ShowMessage(const std::string& caption, const std::string& text) override {
-        inner_.ShowMessage(caption, text);
-    }
-    void Terminate() override {
-        form_.terminateRequested_ = true;
-        inner_.Terminate();
-    }
-    StartResult ExecuteAndWait(const std::string& commandLine, const std::string& currentDir,
-                               bool showMinimized, bool wait) override {
-        // The window repaints while it waits: show what the action has done so far.
-        form_.CopyBack();
-        if (!form_.stepShown_) {
-            // The indexer runs without a progress report of its own.
-            form_.setWindowTitle(QString::fromLatin1(kWindowCaption) +
-                                 QStringLiteral(" - indexing"));
-        }
-        ++form_.programsRunning_;
-        struct Done {
-            int& count;
-            ~Done() { --count; }
-        } done{form_.programsRunning_};
-        return inner_.ExecuteAndWait(commandLine, currentDir, showMinimized, wait);
-    }
-    void ReportProgress(const Progress& progress) override {
-        form_.stepShown_ = true;
-        form_.setWindowTitle(ProgressCaption(progress));
-        inner_.ReportProgress(progress);
-    }
-    void ReportIdle() override {
-        form_.ShowIdleCaption();
-        inner_.ReportIdle();
-    }
-    std::string ProgramFolder() override { return inner_.ProgramFolder(); }
-
-  private:
-    TForm1& form_;
-    Desktop& inner_;
-};
-
-TForm1::TForm1(Desktop& desktop, QWidget* parent)
-    : QWidget(parent), desktop_(std::make_unique<ActionDesktop>(*this, desktop)) {
+TForm1::TForm1(Desktop& desktop, QWidget* parent) : QWidget(parent), shell_(*this, desktop) {
     Build();
-    CopyBack();
     qApp->installEventFilter(this);
-    RunAction([](WindowModel& model, Desktop& desk) { Init(model, desk); });
 }
 
 TForm1::~TForm1() {
     qApp->removeEventFilter(this);
+    if (busy_) {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void TForm1::Create() {
+    shell_.Create();
 }
 
 void TForm1::Build() {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QString::fromLatin1(kWindowCaption));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setBackgroundRole(QPalette::Button);
@@ -156,7 +124,7 @@ void TForm1::Build() {
     scale_ = morvek::LayoutScale(controls_);
     QRect client;
     for (const ControlSpec& row : ControlTable()) {
-        QWidget* widget = Control(QString::fromLatin1(row.Name));
+        QWidget* widget = Widget(row);
         if (row.Width == 0) {
             widget->adjustSize();
             widget->move(Scaled(row.X, row.Y, 1, 1, scale_).topLeft());
@@ -199,15 +167,14 @@ void TForm1::BuildControl(const ControlSpec& row) {
             list->setFocusPolicy(Qt::StrongFocus);
             list->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
             if (row.OnDrop != nullptr) {
-                const DropAction drop = row.OnDrop;
-                connect(
-                    list, &FileListBox::FilesDropped, this, [this, drop](const QStringList& paths) {
-                        std::vector<std::string> files;
-                        for (const QString& path : paths) {
-                            files.push_back(FromQt(path));
-                        }
-                        RunAction([drop, files](WindowModel& m, Desktop& d) { drop(m, d, files); });
-                    });
+                connect(list, &FileListBox::FilesDropped, this,
+                        [this, &row](const QStringList& paths) {
+                            std::vector<std::string> files;
+                            for (const QString& path : paths) {
+                                files.push_back(FromQt(path));
+                            }
+                            shell_.Drop(row, files);
+                        });
             } else {
                 list->setAcceptDrops(false);
             }
@@ -216,19 +183,13 @@ void TForm1::BuildControl(const ControlSpec& row) {
         }
         case ControlKind::Button: {
             auto* button = new QPushButton(caption, parent);
-            if (row.OnClick != nullptr) {
-                const ClickAction click = row.OnClick;
-                connect(button, &QPushButton::clicked, this, [this, click] { RunAction(click); });
-            }
+            connect(button, &QPushButton::clicked, this, [this, &row] { shell_.Click(row); });
             widget = button;
             break;
         }
         case ControlKind::CheckBox: {
             auto* box = new QCheckBox(caption, parent);
-            if (row.OnClick != nullptr) {
-                const ClickAction click = row.OnClick;
-                connect(box, &QCheckBox::clicked, this, [this, click] { RunAction(click); });
-            }
+            connect(box, &QCheckBox::clicked, this, [this, &row] { shell_.Click(row); });
             widget = box;
             break;
         }
@@ -267,48 +228,57 @@ void TForm1::BuildControl(const ControlSpec& row) {
         widget->setFont(font);
     }
     controls_.insert(widget->objectName(), widget);
-    if (!std::holds_alternative<std::monostate>(row.Entry)) {
-        bound_.emplace_back(widget, row.Entry);
-    }
 }
 
-void TForm1::CopyIn() {
-    for (const auto& [widget, entry] : bound_) {
-        CopyIntoModel(widget, entry, model_);
-    }
+QWidget* TForm1::Widget(const ControlSpec& row) const {
+    return Control(QString::fromLatin1(row.Name));
 }
 
-void TForm1::CopyBack() {
-    for (const auto& [widget, entry] : bound_) {
-        CopyFromModel(widget, entry, model_);
-    }
+ControlValue TForm1::ReadValue(const ControlSpec& control) {
+    return ReadWidget(Widget(control), control.Kind);
 }
 
-void TForm1::ShowIdleCaption() {
-    stepShown_ = false;
-    setWindowTitle(QString::fromLatin1(kWindowCaption));
+void TForm1::WriteValue(const ControlSpec& control, const ControlValue& value, unsigned parts) {
+    WriteWidget(Widget(control), control.Kind, value, parts);
 }
 
-void TForm1::RunAction(const Action& action) {
-    if (running_) {
+void TForm1::SetEnabled(const ControlSpec& control, bool enabled) {
+    Widget(control)->setEnabled(enabled);
+}
+
+bool TForm1::AskYesNo(const std::string& caption, const std::string& question) {
+    QMessageBox box(QMessageBox::Question, ToQt(caption), ToQt(question),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    // The question takes the mouse even while the window shows that it is busy.
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const bool yes = box.exec() == QMessageBox::Yes;
+    QApplication::restoreOverrideCursor();
+    return yes;
+}
+
+void TForm1::SetCaption(const std::string& caption) {
+    setWindowTitle(ToQt(caption));
+}
+
+void TForm1::SetBusy(bool busy) {
+    if (busy == busy_) {
         return;
     }
-    running_ = true;
-    CopyIn();
-    std::string failure;
-    bool failed = false;
-    try {
-        action(model_, *desktop_);
-    } catch (const std::exception& error) {
-        failed = true;
-        failure = error.what();
+    if (busy) {
+        busy_ = true;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        return;
     }
-    CopyBack();
-    ShowIdleCaption();
-    if (failed) {
-        desktop_->ShowMessage(kErrorCaption, failure);
-    }
-    running_ = false;
+    // Input made during the run that has not been delivered yet is discarded here too.
+    QCoreApplication::processEvents();
+    busy_ = false;
+    QApplication::restoreOverrideCursor();
+}
+
+void TForm1::CloseWindow() {
+    close();
 }
 
 void TForm1::ShowCentred() {
@@ -321,28 +291,27 @@ void TForm1::ShowCentred() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && !running_ && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->window() == this) {
+    if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this) {
+        return QWidget::eventFilter(watched, event);
+    }
+    if (busy_ && IsUserInput(event->type())) {
+        return true;  // discarded, never delivered later
+    }
+    if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<const QKeyEvent*>(event);
-        const uint16_t code = KeyCodeOf(key->key());
-        const unsigned shift = ShiftStateOf(key->modifiers());
-        RunAction([code, shift](WindowModel& model, Desktop&) { RenameAVS(model, code, shift); });
+        shell_.KeyDown(KeyCodeOf(key->key()), ShiftStateOf(key->modifiers()));
     }
     // The key goes on to the focused control.
     return QWidget::eventFilter(watched, event);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    // Nothing may end the window under a running action or program.
-    if (running_ || programsRunning_ > 0) {
-        event->ignore();
-        return;
-    }
     // A window that was never shown was not closed by the user: nothing is written.
-    if (isVisible()) {
-        RunAction([](WindowModel& model, Desktop& desk) { SaveIni(model, desk); });
+    if (shell_.CloseRequested(isVisible())) {
+        event->accept();
+    } else {
+        event->ignore();
     }
-    event->accept();
 }
 
 }  // namespace morvek

@@ -1,7 +1,7 @@
 #include <QApplication>
 
-#include "ui/form.h"
-#include "ui/qt_desktop.h"
+#include "ui/qt/form.h"
+#include "ui/qt/qt_desktop.h"
 
 // Project1: the application, its one window and the event loop.
 int main(int argc, char** argv) {
@@ -10,11 +10,13 @@ int main(int argc, char** argv) {
 
     morvek::QtDesktop desktop;
     morvek::TForm1 form(desktop);
+    // Every box, the warning of a missing configuration file included, belongs to the window.
+    desktop.SetOwner(&form);
+    form.Create();
     // Without its configuration file the program ends here, without a window.
     if (form.TerminateRequested()) {
         return 0;
     }
-    desktop.SetOwner(&form);
     form.ShowCentred();
     return QApplication::exec();
 }

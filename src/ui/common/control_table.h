@@ -39,6 +39,8 @@ struct ControlSpec {
     ModelEntry Entry = {};
     ClickAction OnClick = nullptr;
     DropAction OnDrop = nullptr;
+    // A list that takes dropped files takes what this Browse dialog would list.
+    OpenDialog WindowModel::*DropFilter = nullptr;
 };
 
 // A thin sunken separator line.
@@ -51,8 +53,5 @@ struct LineSpec {
 
 const std::vector<ControlSpec>& ControlTable();
 const std::vector<LineSpec>& LineTable();
-
-// The caption of the main window while no outside program runs.
-inline constexpr const char* kWindowCaption = "Morvek V4.1";
 
 }  // namespace morvek

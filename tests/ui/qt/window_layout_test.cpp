@@ -12,18 +12,12 @@
 #include <QPushButton>
 #include <QThread>
 #include <map>
-#include <ostream>
 #include <set>
 
 #include "tool_calls.h"
-#include "ui/qt_desktop.h"
-#include "ui/window_look.h"
+#include "ui/qt/qt_desktop.h"
+#include "ui/qt/window_look.h"
 #include "window_fixture.h"
-
-// Readable QStrings in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace morvek::test {
 namespace {

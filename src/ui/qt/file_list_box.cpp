@@ -1,4 +1,4 @@
-#include "ui/file_list_box.h"
+#include "ui/qt/file_list_box.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

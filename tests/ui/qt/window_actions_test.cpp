@@ -107,14 +107,15 @@ TEST_F(WindowActions, AudioButtonsBrowseProcessAndClear) {
     EXPECT_EQ(ListText("Memo5"), talk);
     EXPECT_EQ(desktop.Dialogs.back().Title, "Please select AV file for Audio conversion:");
 
-    // While a program runs the caption names the step, the batch button is off, and a close
-    // request is refused.
+    // While a program runs the caption names the step and the batch button is off; a close
+    // asks whether to stop, and No goes on.
     form->show();
     std::vector<std::string> captions;
     std::vector<bool> buttonOn;
     desktop.WhileRunning = [&] {
         captions.push_back(form->windowTitle().toStdString());
         buttonOn.push_back(Get<QPushButton>("Button8")->isEnabled());
+        Answer(false);
         form->close();
         EXPECT_TRUE(form->isVisible());
     };
@@ -122,6 +123,7 @@ TEST_F(WindowActions, AudioButtonsBrowseProcessAndClear) {
     EXPECT_EQ(captions, (std::vector<std::string>{"Morvek V4.1 - Audio 1/1: extracting talk.avi",
                                                   "Morvek V4.1 - Audio 1/1: encoding talk.avi"}));
     EXPECT_EQ(buttonOn, (std::vector<bool>{false, false}));
+    EXPECT_EQ(Questions, (std::vector<std::string>(2, "Stop after the file in progress?")));
     EXPECT_EQ(form->windowTitle(), "Morvek V4.1");
     EXPECT_TRUE(Get<QPushButton>("Button8")->isEnabled());
     const auto calls = log.Calls();
@@ -255,7 +257,7 @@ TEST_F(WindowActions, DropDownTextTypedByTheUserSelectsNoItem) {
     auto* denoise = Get<QComboBox>("ComboBox1");
     const auto seen = [&] {
         std::pair<int, std::string> result;
-        form->RunAction([&](WindowModel& model, Desktop&) {
+        form->Shell().RunAction([&](WindowModel& model, Desktop&) {
             result = {model.ComboBox1.ItemIndex, model.ComboBox1.Text};
         });
         return result;
@@ -265,7 +267,7 @@ TEST_F(WindowActions, DropDownTextTypedByTheUserSelectsNoItem) {
     denoise->setEditText("Heavy");
     EXPECT_EQ(seen(), std::make_pair(-1, std::string("Heavy")));
 
-    form->RunAction([](WindowModel& model, Desktop&) {
+    form->Shell().RunAction([](WindowModel& model, Desktop&) {
         model.ComboBox1.SetItemIndex(2);
         model.Memo5.Lines.Add("a.avi");
         model.Memo5.Lines.Add("b.avi");

@@ -1,4 +1,4 @@
-#include "ui/control_table.h"
+#include "ui/common/control_table.h"
 
 #include "batch/audio.h"
 #include "batch/split.h"
@@ -35,7 +35,7 @@ std::vector<ControlSpec> BuildControlTable() {
     // clang-format off
     return {
         {.Name = "GroupBox1", .Kind = K::Group, .Parent = "", .X = 0, .Y = 0, .Width = 385, .Height = 225, .Caption = "Source AVI(s):"},
-        {.Name = "Memo1", .Kind = K::List, .Parent = "GroupBox1", .X = 8, .Y = 16, .Width = 369, .Height = 169, .ReadOnly = true, .Entry = &WM::Memo1, .OnDrop = dropSources},
+        {.Name = "Memo1", .Kind = K::List, .Parent = "GroupBox1", .X = 8, .Y = 16, .Width = 369, .Height = 169, .ReadOnly = true, .Entry = &WM::Memo1, .OnDrop = dropSources, .DropFilter = &WM::OpenDialog1},
         {.Name = "Button1", .Kind = K::Button, .Parent = "GroupBox1", .X = 296, .Y = 192, .Width = 75, .Height = 25, .Caption = "Clear", .OnClick = clear},
         {.Name = "Button2", .Kind = K::Button, .Parent = "GroupBox1", .X = 208, .Y = 192, .Width = 75, .Height = 25, .Caption = "Browse", .OnClick = AVIBrowser},
 
@@ -70,7 +70,7 @@ std::vector<ControlSpec> BuildControlTable() {
         {.Name = "Edit10", .Kind = K::Edit, .Parent = "GroupBox5", .X = 104, .Y = 40, .Width = 41, .Height = 21, .Caption = "25", .Entry = &WM::Edit10},
 
         {.Name = "GroupBox7", .Kind = K::Group, .Parent = "", .X = 8, .Y = 376, .Width = 249, .Height = 241, .Caption = "Audio Processing: "},
-        {.Name = "Memo5", .Kind = K::List, .Parent = "GroupBox7", .X = 8, .Y = 16, .Width = 233, .Height = 113, .ReadOnly = true, .Entry = &WM::Memo5, .OnDrop = dropAudio},
+        {.Name = "Memo5", .Kind = K::List, .Parent = "GroupBox7", .X = 8, .Y = 16, .Width = 233, .Height = 113, .ReadOnly = true, .Entry = &WM::Memo5, .OnDrop = dropAudio, .DropFilter = &WM::OpenDialog5},
         {.Name = "Button6", .Kind = K::Button, .Parent = "GroupBox7", .X = 168, .Y = 136, .Width = 75, .Height = 25, .Caption = "Clear", .OnClick = clearAudio},
         {.Name = "Button7", .Kind = K::Button, .Parent = "GroupBox7", .X = 80, .Y = 136, .Width = 75, .Height = 25, .Caption = "Browse", .OnClick = Button7Click},
         {.Name = "Button8", .Kind = K::Button, .Parent = "GroupBox7", .X = 152, .Y = 208, .Width = 83, .Height = 25, .Caption = "Process file(s)", .Enabled = false, .Entry = &WM::Button8, .OnClick = ProcessAudio},
@@ -79,7 +79,7 @@ std::vector<ControlSpec> BuildControlTable() {
         {.Name = "ComboBox2", .Kind = K::ComboBox, .Parent = "GroupBox7", .X = 8, .Y = 208, .Width = 137, .Height = 21, .Caption = "MP3", .Items = {"MP3", "OGG", "MP2", "AC3"}, .Entry = &WM::ComboBox2},
 
         {.Name = "GroupBox8", .Kind = K::Group, .Parent = "", .X = 272, .Y = 376, .Width = 289, .Height = 241, .Caption = "AVISplit: "},
-        {.Name = "Memo4", .Kind = K::List, .Parent = "GroupBox8", .X = 8, .Y = 16, .Width = 273, .Height = 113, .ReadOnly = true, .Entry = &WM::Memo4, .OnDrop = dropSplit},
+        {.Name = "Memo4", .Kind = K::List, .Parent = "GroupBox8", .X = 8, .Y = 16, .Width = 273, .Height = 113, .ReadOnly = true, .Entry = &WM::Memo4, .OnDrop = dropSplit, .DropFilter = &WM::OpenDialog1},
         {.Name = "Button5", .Kind = K::Button, .Parent = "GroupBox8", .X = 112, .Y = 136, .Width = 75, .Height = 25, .Caption = "Browse", .OnClick = Button5Click},
         {.Name = "Button9", .Kind = K::Button, .Parent = "GroupBox8", .X = 200, .Y = 136, .Width = 75, .Height = 25, .Caption = "Clear", .OnClick = clearSplit},
         {.Name = "GroupBox9", .Kind = K::Group, .Parent = "GroupBox8", .X = 8, .Y = 184, .Width = 89, .Height = 49, .Caption = "Splitsize: "},

@@ -1,4 +1,4 @@
-#include "ui/window_look.h"
+#include "ui/qt/window_look.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,7 +5,7 @@
 #include <QRect>
 #include <QString>
 
-#include "ui/control_table.h"
+#include "ui/common/control_table.h"
 
 class QWidget;
 

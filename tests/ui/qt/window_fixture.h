@@ -3,29 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <QWidget>
-#include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "fake_desktop.h"
 #include "temp_dir.h"
-#include "ui/form.h"
+#include "ui/qt/form.h"
+
+// Readable QStrings in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace morvek::test {
-
-// A scripted Desktop that lets a test look at the window while an outside program runs.
-class WatchedDesktop : public FakeDesktop {
-  public:
-    using FakeDesktop::FakeDesktop;
-    std::function<void()> WhileRunning;
-    StartResult ExecuteAndWait(const std::string& commandLine, const std::string& currentDir,
-                               bool showMinimized, bool wait) override {
-        if (WhileRunning) {
-            WhileRunning();
-        }
-        return FakeDesktop::ExecuteAndWait(commandLine, currentDir, showMinimized, wait);
-    }
-};
 
 // A program folder with a Morvek.ini whose tool folders lie inside it, and the window on a
 // scripted Desktop. The window is opened by each test, once the folder holds what it needs.
@@ -44,14 +36,18 @@ class WindowTest : public ::testing::Test {
         return widget;
     }
     void Click(const char* name) const;
+    // Answers the next question the window asks, from inside the question's own event loop,
+    // and keeps its text in Questions.
+    void Answer(bool yes);
     std::string ListText(const char* name) const;
 
     TempDir tmp;
     std::string prog = tmp.Path();
     std::string vdub = tmp.MakeDir("vdub") + "/";
     std::string split = tmp.MakeDir("split") + "/";
-    WatchedDesktop desktop{prog};
+    FakeDesktop desktop{prog};
     std::unique_ptr<TForm1> form;
+    std::vector<std::string> Questions;
 };
 
 }  // namespace morvek::test

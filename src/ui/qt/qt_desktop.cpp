@@ -1,4 +1,4 @@
-#include "ui/qt_desktop.h"
+#include "ui/qt/qt_desktop.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -6,7 +6,7 @@
 
 #include "base/files.h"
 #include "runner/execute.h"
-#include "ui/binding.h"
+#include "ui/qt/binding.h"
 
 namespace morvek {
 
@@ -62,9 +62,13 @@ void QtDesktop::Terminate() {
 
 StartResult QtDesktop::ExecuteAndWait(const std::string& commandLine, const std::string& currentDir,
                                       bool showMinimized, bool wait) {
-    return morvek::ExecuteAndWait(commandLine, currentDir, showMinimized, wait, [] {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
+    return morvek::ExecuteAndWait(commandLine, currentDir, showMinimized, wait, WhileProgramRuns);
+}
+
+void WhileProgramRuns() {
+    // Every event is handled: the window repaints, a close request is answered, and the busy
+    // window discards the user's input rather than keeping it for later.
+    QCoreApplication::processEvents();
 }
 
 std::string QtDesktop::ProgramFolder() {

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "model/desktop.h"
+
+namespace morvek {
+
+// The caption of the main window while no outside program runs.
+inline constexpr const char* kWindowCaption = "Morvek V4.1";
+
+// The caption while an outside program runs for `progress`:
+// "Morvek V4.1 - Audio 2/5: encoding talk.avi".
+std::string ProgressCaption(const Progress& progress);
+
+}  // namespace morvek

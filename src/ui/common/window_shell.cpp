@@ -1,0 +1,212 @@
+#include "ui/common/window_shell.h"
+
+#include "config/init.h"
+#include "model/actions.h"
+#include "ui/common/file_filter.h"
+#include "ui/common/model_binding.h"
+#include "ui/common/window_caption.h"
+
+namespace morvek {
+
+namespace {
+
+constexpr const char* kMessageCaption = "Morvek";
+constexpr const char* kStopQuestion = "Stop after the file in progress?";
+
+}  // namespace
+
+// What the actions see as their Desktop: the window's own, plus what the window itself does
+// around an outside program (its busy state and caption) and the user's request to stop.
+class WindowShell::ActionDesktop : public Desktop {
+  public:
+    ActionDesktop(WindowShell& shell, Desktop& inner) : shell_(shell), inner_(inner) {}
+
+    std::optional<std::vector<std::string>> ShowOpenDialog(const OpenDialog& dialog) override {
+        shell_.EndBusy();
+        return inner_.ShowOpenDialog(dialog);
+    }
+    void ShowMessage(const std::string& caption, const std::string& text) override {
+        shell_.EndBusy();
+        inner_.ShowMessage(caption, text);
+    }
+    void Terminate() override {
+        shell_.terminateRequested_ = true;
+        inner_.Terminate();
+    }
+    StartResult ExecuteAndWait(const std::string& commandLine, const std::string& currentDir,
+                               bool showMinimized, bool wait) override {
+        // The window repaints while it waits: it shows what the action has done so far.
+        shell_.ShowChanges();
+        if (!shell_.busy_) {
+            shell_.busy_ = true;
+            shell_.toolkit_.SetBusy(true);
+        }
+        ++shell_.programsRunning_;
+        struct Done {
+            int& count;
+            ~Done() { --count; }
+        } done{shell_.programsRunning_};
+        return inner_.ExecuteAndWait(commandLine, currentDir, showMinimized, wait);
+    }
+    void ReportProgress(const Progress& progress) override {
+        shell_.SetCaption(ProgressCaption(progress));
+        inner_.ReportProgress(progress);
+    }
+    void ReportIdle() override {
+        shell_.SetCaption(kWindowCaption);
+        inner_.ReportIdle();
+    }
+    bool StopRequested() override { return shell_.stopRequested_ || inner_.StopRequested(); }
+    std::string ProgramFolder() override { return inner_.ProgramFolder(); }
+
+  private:
+    WindowShell& shell_;
+    Desktop& inner_;
+};
+
+WindowShell::WindowShell(WindowToolkit& toolkit, Desktop& desktop)
+    : toolkit_(toolkit),
+      desktop_(desktop),
+      actionDesktop_(std::make_unique<ActionDesktop>(*this, desktop)),
+      caption_(kWindowCaption) {
+    for (const ControlSpec& row : ControlTable()) {
+        if (!std::holds_alternative<std::monostate>(row.Entry)) {
+            bound_.push_back({&row, {}, true});
+        }
+    }
+}
+
+WindowShell::~WindowShell() = default;
+
+void WindowShell::Create() {
+    toolkit_.SetCaption(caption_);
+    for (Bound& bound : bound_) {
+        bound.Shown = ValueOf(model_, bound.Row->Entry);
+        bound.Enabled = EnabledOf(model_, bound.Row->Entry);
+        toolkit_.WriteValue(*bound.Row, bound.Shown, AllParts(bound.Row->Entry));
+        toolkit_.SetEnabled(*bound.Row, bound.Enabled);
+    }
+    RunAction([](WindowModel& model, Desktop& desktop) { Init(model, desktop); });
+}
+
+void WindowShell::CopyIn() {
+    for (Bound& bound : bound_) {
+        const ModelEntry& entry = bound.Row->Entry;
+        if (AllParts(entry) != 0) {
+            TakeValue(model_, entry, toolkit_.ReadValue(*bound.Row));
+        }
+        bound.Shown = ValueOf(model_, entry);
+    }
+}
+
+void WindowShell::ShowChanges() {
+    for (Bound& bound : bound_) {
+        const ModelEntry& entry = bound.Row->Entry;
+        ControlValue now = ValueOf(model_, entry);
+        if (const unsigned parts = ChangedParts(entry, bound.Shown, now)) {
+            toolkit_.WriteValue(*bound.Row, now, parts);
+            bound.Shown = std::move(now);
+        }
+        const bool enabled = EnabledOf(model_, entry);
+        if (enabled != bound.Enabled) {
+            toolkit_.SetEnabled(*bound.Row, enabled);
+            bound.Enabled = enabled;
+        }
+    }
+}
+
+void WindowShell::EndBusy() {
+    if (busy_) {
+        // Still busy while the toolkit discards the input that waits: a close request among
+        // it is asked about, not lost.
+        toolkit_.SetBusy(false);
+        busy_ = false;
+    }
+}
+
+void WindowShell::SetCaption(const std::string& caption) {
+    if (caption != caption_) {
+        caption_ = caption;
+        toolkit_.SetCaption(caption_);
+    }
+}
+
+void WindowShell::RunAction(const Action& action) {
+    if (running_) {
+        return;
+    }
+    running_ = true;
+    CopyIn();
+    std::string failure;
+    bool failed = false;
+    try {
+        action(model_, *actionDesktop_);
+    } catch (const std::exception& error) {
+        failed = true;
+        failure = error.what();
+    }
+    ShowChanges();
+    EndBusy();
+    SetCaption(kWindowCaption);
+    if (failed) {
+        desktop_.ShowMessage(kMessageCaption, failure);
+    }
+    running_ = false;
+    if (stopRequested_) {
+        // The user asked to close while a program ran and agreed to stop: now is the time.
+        stopRequested_ = false;
+        toolkit_.CloseWindow();
+    }
+}
+
+void WindowShell::Click(const ControlSpec& control) {
+    if (control.OnClick != nullptr) {
+        RunAction(control.OnClick);
+    }
+}
+
+void WindowShell::KeyDown(uint16_t key, unsigned shift) {
+    RunAction([key, shift](WindowModel& model, Desktop&) { RenameAVS(model, key, shift); });
+}
+
+void WindowShell::Drop(const ControlSpec& list, const std::vector<std::string>& files) {
+    if (list.OnDrop == nullptr || running_) {
+        return;
+    }
+    std::vector<std::string> taken = files;
+    if (list.DropFilter != nullptr) {
+        DropSort sort = SortDroppedFiles(files, (model_.*list.DropFilter).Filter);
+        if (!sort.Refused.empty()) {
+            std::string text = "Not taken:";
+            for (const auto& line : sort.Refused) {
+                text += "\n" + line;
+            }
+            desktop_.ShowMessage(kMessageCaption, text);
+        }
+        taken = std::move(sort.Taken);
+    }
+    if (!taken.empty()) {
+        const DropAction drop = list.OnDrop;
+        RunAction(
+            [drop, &taken](WindowModel& model, Desktop& desktop) { drop(model, desktop, taken); });
+    }
+}
+
+bool WindowShell::CloseRequested(bool shown) {
+    if (busy_) {
+        // Stopping in the middle of a program would leave its output half written.
+        if (!stopRequested_ && toolkit_.AskYesNo(kMessageCaption, kStopQuestion)) {
+            stopRequested_ = true;
+        }
+        return false;
+    }
+    if (running_) {
+        return false;
+    }
+    if (shown) {
+        RunAction([](WindowModel& model, Desktop& desktop) { SaveIni(model, desktop); });
+    }
+    return true;
+}
+
+}  // namespace morvek
