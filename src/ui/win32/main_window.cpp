@@ -141,12 +141,17 @@ void MainWindow::Build() {
         const ControlStyle style = LineStyle(line);
         const int length = Scaled(line.Length, dpi_);
         const int thickness = Scaled(2, dpi_);
-        lines_.push_back(
+        const int width = line.Vertical ? thickness : length;
+        const int height = line.Vertical ? length : thickness;
+        HWND control =
             ::CreateWindowExA(style.ExStyle, style.ClassName, "", style.Style, Scaled(line.X, dpi_),
-                              Scaled(line.Y, dpi_), line.Vertical ? thickness : length,
-                              line.Vertical ? length : thickness, ParentOf(line.Parent),
+                              Scaled(line.Y, dpi_), width, height, ParentOf(line.Parent),
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstLineId + i)),
-                              ::GetModuleHandleA(nullptr), nullptr));
+                              ::GetModuleHandleA(nullptr), nullptr);
+        // An etched line sizes itself for a border when created; it runs the design's length.
+        ::SetWindowPos(control, nullptr, 0, 0, width, height,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        lines_.push_back(control);
     }
 
     // The window sizes itself to fit its controls.
@@ -203,13 +208,18 @@ HWND MainWindow::BuildControl(const ControlSpec& row, size_t index) {
 
 void MainWindow::FitComboHeight(HWND box, int height) {
     // A drop-down's height follows the height of its edit part, which follows the font; the
-    // edit part is set so that the closed box is as high as the design.
-    RECT placed;
-    ::GetWindowRect(box, &placed);
-    const LRESULT itemHeight = ::SendMessageA(box, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
-    const int wanted = static_cast<int>(itemHeight) + height - (placed.bottom - placed.top);
-    if (itemHeight > 0 && wanted > 0 && wanted != itemHeight) {
-        ::SendMessageA(box, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), wanted);
+    // edit part is set so that the closed box is as high as the design. Systems differ in how
+    // the two heights relate, so the box is measured again after each step.
+    for (int step = 0; step < 3; ++step) {
+        RECT placed;
+        ::GetWindowRect(box, &placed);
+        const int off = height - (placed.bottom - placed.top);
+        const LRESULT itemHeight =
+            ::SendMessageA(box, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+        if (off == 0 || itemHeight <= 0 || itemHeight + off <= 0) {
+            return;
+        }
+        ::SendMessageA(box, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), itemHeight + off);
     }
 }
 

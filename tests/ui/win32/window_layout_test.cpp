@@ -99,6 +99,13 @@ TEST_P(WindowLayout, EveryRowIsItsStandardControlAtTheDesignPixels) {
             EXPECT_EQ(placed.top, Px(row.Y, dpi));
             EXPECT_GT(placed.right - placed.left, Px(40, dpi));
             EXPECT_GT(placed.bottom - placed.top, Px(8, dpi));
+        } else if (row.Kind == ControlKind::ComboBox) {
+            // The system gives a closed drop-down at least the height its font needs: Wine's
+            // stand-in for the font is taller by a pixel or two than the original.
+            const RECT design = Rect(row.X, row.Y, row.Width, row.Height, dpi);
+            EXPECT_EQ(Describe({placed.left, placed.top, placed.right, design.bottom}),
+                      Describe(design));
+            EXPECT_NEAR(placed.bottom, design.bottom, Px(2, dpi));
         } else {
             EXPECT_EQ(Describe(placed), Describe(Rect(row.X, row.Y, row.Width, row.Height, dpi)));
         }
@@ -114,6 +121,9 @@ TEST_P(WindowLayout, EveryRowIsItsStandardControlAtTheDesignPixels) {
                              row.Kind != ControlKind::Label;
         EXPECT_EQ((StyleOf(control) & WS_TABSTOP) != 0, tabStop);
 
+        if (row.Kind == ControlKind::Panel) {
+            continue;  // a frame without text takes no font
+        }
         // "MS Sans Serif" at the row's size, 8 points unless it has its own.
         LOGFONTA font{};
         auto* handle = reinterpret_cast<HFONT>(::SendMessageA(control, WM_GETFONT, 0, 0));
