@@ -254,6 +254,10 @@ void MainWindow::ShowCentred() {
     const int top = (::GetSystemMetrics(SM_CYSCREEN) - height) / 2;
     ::SetWindowPos(window_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     ::ShowWindow(window_, SW_SHOW);
+    // The keyboard starts at the first control in tab order.
+    if (HWND first = ::GetNextDlgTabItem(window_, nullptr, FALSE)) {
+        ::SetFocus(first);
+    }
     ::UpdateWindow(window_);
     shown_ = true;
 }

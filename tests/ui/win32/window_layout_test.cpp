@@ -190,6 +190,17 @@ TEST_P(WindowLayout, WindowFitsItsControlsWithTheSystemMenuOnlyCentred) {
     EXPECT_NEAR((outer.top + outer.bottom) / 2, ::GetSystemMetrics(SM_CYSCREEN) / 2, 1);
 }
 
+TEST_P(WindowLayout, TabMovesThroughTheTableOrderAcrossGroups) {
+    window.ShowCentred();
+    EXPECT_EQ(::GetFocus(), window.Control("Memo1"));
+    ::SetFocus(window.Control("Edit1"));
+    for (const char* next : {"Button3", "Edit2", "Button4"}) {
+        ::PostMessageA(::GetFocus(), WM_KEYDOWN, VK_TAB, 1);
+        window.PumpMessages();
+        EXPECT_EQ(::GetFocus(), window.Control(next)) << next;
+    }
+}
+
 // 100 %, 150 % and 200 %.
 INSTANTIATE_TEST_SUITE_P(Dpi, WindowLayout, ::testing::Values(96, 144, 192));
 
