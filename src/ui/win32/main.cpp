@@ -1,0 +1,30 @@
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <exception>
+
+#include "ui/win32/main_window.h"
+#include "ui/win32/win32_desktop.h"
+
+// Project1: the application, its one window and the message loop.
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+    ::InitCommonControlsEx(&controls);
+    try {
+        morvek::Win32Desktop desktop;
+        morvek::MainWindow form(desktop);
+        // Every box, the warning of a missing configuration file included, belongs to the window.
+        desktop.SetOwner(&form);
+        form.Create();
+        // Without its configuration file the program ends here, without a window.
+        if (form.TerminateRequested()) {
+            return 0;
+        }
+        form.ShowCentred();
+        return form.RunMessageLoop();
+    } catch (const std::exception& error) {
+        ::MessageBoxA(nullptr, error.what(), "Morvek", MB_OK | MB_ICONERROR);
+        return 1;
+    }
+}

@@ -1,0 +1,72 @@
+#include "ui/win32/win32_desktop.h"
+
+#include <windows.h>
+
+#include <commdlg.h>
+
+#include <stdexcept>
+
+#include "base/files.h"
+#include "runner/execute.h"
+#include "ui/win32/main_window.h"
+#include "ui/win32/open_file_dialog.h"
+
+namespace morvek {
+
+namespace {
+
+// Room for the names of a few thousand files chosen at once.
+constexpr size_t kSelectionBufferSize = 1 << 18;
+
+}  // namespace
+
+std::optional<std::vector<std::string>> Win32Desktop::ShowOpenDialog(const OpenDialog& dialog) {
+    const std::string filter = DialogFilter(dialog.Filter);
+    std::string buffer(kSelectionBufferSize, '\0');
+    OPENFILENAMEA request{};
+    request.lStructSize = sizeof request;
+    request.hwndOwner = owner_ != nullptr ? owner_->Handle() : nullptr;
+    request.lpstrFilter = filter.c_str();
+    request.nFilterIndex = 1;
+    request.lpstrFile = buffer.data();
+    request.nMaxFile = static_cast<DWORD>(buffer.size());
+    request.lpstrInitialDir = dialog.InitialDir.empty() ? nullptr : dialog.InitialDir.c_str();
+    request.lpstrTitle = dialog.Title.empty() ? nullptr : dialog.Title.c_str();
+    request.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST |
+                    (dialog.MultiSelect ? OFN_ALLOWMULTISELECT : 0) |
+                    (dialog.Resizable ? OFN_ENABLESIZING : 0);
+    if (!::GetOpenFileNameA(&request)) {
+        if (::CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) {
+            throw std::runtime_error("Too many files selected at once");
+        }
+        return std::nullopt;
+    }
+    return SelectedFiles(buffer.c_str());
+}
+
+void Win32Desktop::ShowMessage(const std::string& caption, const std::string& text) {
+    ::MessageBoxA(owner_ != nullptr ? owner_->Handle() : nullptr, text.c_str(), caption.c_str(),
+                  MB_OK);
+}
+
+void Win32Desktop::Terminate() {
+    terminateRequested_ = true;
+    // Ends the message loop as soon as it runs, not before.
+    ::PostQuitMessage(0);
+}
+
+StartResult Win32Desktop::ExecuteAndWait(const std::string& commandLine,
+                                         const std::string& currentDir, bool showMinimized,
+                                         bool wait) {
+    return morvek::ExecuteAndWait(commandLine, currentDir, showMinimized, wait, [this] {
+        if (owner_ != nullptr) {
+            owner_->PumpMessages();
+        }
+    });
+}
+
+std::string Win32Desktop::ProgramFolder() {
+    return ExecutableFolder();
+}
+
+}  // namespace morvek

@@ -1,0 +1,153 @@
+// The window procedures of the main window and of the controls it listens to: where messages
+// enter this window's code, and where any error that escapes is shown.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <exception>
+
+#include "ui/win32/control_styles.h"
+#include "ui/win32/main_window.h"
+
+namespace morvek {
+
+namespace {
+
+constexpr const char* kErrorCaption = "Morvek";
+
+}  // namespace
+
+LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        ::SetWindowLongPtrA(window, GWLP_USERDATA,
+                            reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<MainWindow*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (self == nullptr) {
+        return ::DefWindowProcA(window, message, wParam, lParam);
+    }
+    if (message == WM_NCCREATE) {
+        self->window_ = window;
+    }
+    try {
+        return self->HandleMessage(message, wParam, lParam);
+    } catch (const std::exception& error) {
+        self->ShowError(error.what());
+    } catch (...) {
+        self->ShowError("Unknown error");
+    }
+    return 0;
+}
+
+LRESULT CALLBACK MainWindow::ChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                       UINT_PTR row, DWORD_PTR self) {
+    auto* form = reinterpret_cast<MainWindow*>(self);
+    try {
+        switch (message) {
+            case WM_COMMAND:
+            case WM_NOTIFY:
+            case WM_CTLCOLOREDIT:
+            case WM_CTLCOLORSTATIC:
+            case WM_CTLCOLORBTN:
+            case WM_CTLCOLORLISTBOX:
+                // A container's children tell their parent; the window is the one to know.
+                return form->HandleMessage(message, wParam, lParam);
+            case WM_ERASEBKGND: {
+                // Group boxes and panels leave their inside to be painted by their parent, which
+                // does not paint below its children.
+                RECT inside;
+                ::GetClientRect(window, &inside);
+                ::FillRect(reinterpret_cast<HDC>(wParam), &inside,
+                           ::GetSysColorBrush(COLOR_BTNFACE));
+                return 1;
+            }
+            case WM_DROPFILES:
+                form->Dropped(row, reinterpret_cast<HDROP>(wParam));
+                return 0;
+            case WM_NCDESTROY:
+                ::RemoveWindowSubclass(window, ChildProc, row);
+                break;
+            default:
+                break;
+        }
+    } catch (const std::exception& error) {
+        form->ShowError(error.what());
+        return 0;
+    }
+    return ::DefSubclassProc(window, message, wParam, lParam);
+}
+
+void MainWindow::ShowError(const char* text) {
+    ::MessageBoxA(window_, text, kErrorCaption, MB_OK | MB_ICONERROR);
+}
+
+LRESULT MainWindow::ControlColour(UINT message, HDC dc, HWND control) {
+    // Edits and lists are white unless their row names a face, read-only ones too; captions
+    // (labels, check boxes, group boxes) stand on the window's face.
+    int colour = message == WM_CTLCOLOREDIT ? COLOR_WINDOW : COLOR_BTNFACE;
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        if (rows_[i] != control) {
+            continue;
+        }
+        const ControlSpec& row = ControlTable()[i];
+        if (row.Background != Face::Default) {
+            ::SetBkColor(dc, FaceColour(row.Background));
+            return reinterpret_cast<LRESULT>(
+                row.Background == Face::Silver ? silver_ : ::GetSysColorBrush(COLOR_SCROLLBAR));
+        }
+        if (row.Kind == ControlKind::List || row.Kind == ControlKind::Edit) {
+            colour = COLOR_WINDOW;
+        }
+    }
+    ::SetBkColor(dc, ::GetSysColor(colour));
+    ::SetTextColor(dc, ::GetSysColor(colour == COLOR_WINDOW ? COLOR_WINDOWTEXT : COLOR_BTNTEXT));
+    return reinterpret_cast<LRESULT>(::GetSysColorBrush(colour));
+}
+
+LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_COMMAND: {
+            const int id = LOWORD(wParam);
+            const size_t index = static_cast<size_t>(id - kFirstRowId);
+            if (id >= kFirstRowId && index < rows_.size() && HIWORD(wParam) == BN_CLICKED &&
+                reinterpret_cast<HWND>(lParam) == rows_[index]) {
+                const ControlSpec& row = ControlTable()[index];
+                if (row.Kind == ControlKind::Button || row.Kind == ControlKind::CheckBox) {
+                    shell_.Click(row);
+                }
+            }
+            return 0;
+        }
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+            return ControlColour(message, reinterpret_cast<HDC>(wParam),
+                                 reinterpret_cast<HWND>(lParam));
+        case WM_SETCURSOR:
+            if (busy_) {
+                ::SetCursor(::LoadCursorA(nullptr, IDC_WAIT));
+                return TRUE;
+            }
+            break;
+        case WM_CLOSE:
+            if (shell_.CloseRequested(shown_)) {
+                ::DestroyWindow(window_);
+            }
+            return 0;
+        case WM_DESTROY:
+            ::PostQuitMessage(0);
+            return 0;
+        case WM_NCDESTROY: {
+            HWND window = window_;
+            window_ = nullptr;
+            return ::DefWindowProcA(window, message, wParam, lParam);
+        }
+        default:
+            break;
+    }
+    return ::DefWindowProcA(window_, message, wParam, lParam);
+}
+
+}  // namespace morvek

@@ -1,0 +1,34 @@
+#include "ui/win32/open_file_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace morvek {
+namespace {
+
+TEST(OpenFileDialog, FilterPairsAreSeparatedByZeroBytesAndEndWithTwo) {
+    using namespace std::string_literals;
+    EXPECT_EQ(DialogFilter("AV-Files|*.AVI;*.AVS;*.WAV"), "AV-Files\0*.AVI;*.AVS;*.WAV\0\0"s);
+    EXPECT_EQ(DialogFilter("A|*.A|B|*.B"), "A\0*.A\0B\0*.B\0\0"s);
+}
+
+TEST(OpenFileDialog, SelectionIsOnePathOrAFolderWithItsNames) {
+    using namespace std::string_literals;
+    const struct {
+        std::string buffer;
+        std::vector<std::string> files;
+    } cases[] = {
+        {"C:\\films\\one.avi\0\0"s, {"C:\\films\\one.avi"}},
+        {"C:\\films\0one.avi\0two.avi\0\0"s, {"C:\\films\\one.avi", "C:\\films\\two.avi"}},
+        // A drive's root already ends with its separator.
+        {"C:\\\0one.avi\0two.avi\0\0"s, {"C:\\one.avi", "C:\\two.avi"}},
+        {"\0\0"s, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SelectedFiles(c.buffer.c_str()), c.files) << c.buffer;
+    }
+}
+
+}  // namespace
+}  // namespace morvek

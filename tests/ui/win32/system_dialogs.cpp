@@ -1,0 +1,97 @@
+#include "system_dialogs.h"
+
+#include <dlgs.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace morvek::test {
+namespace {
+
+SystemDialogs* watcher = nullptr;
+
+std::string ClassOf(HWND window) {
+    char name[64] = {};
+    ::GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+std::string TextOf(HWND window) {
+    char text[1024] = {};
+    ::GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+// The longest text among the dialog's static controls: a message box's message.
+std::string MessageOf(HWND dialog) {
+    std::string message;
+    for (HWND child = ::GetWindow(dialog, GW_CHILD); child != nullptr;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (ClassOf(child) == "Static") {
+            const std::string text = TextOf(child);
+            if (text.size() > message.size()) {
+                message = text;
+            }
+        }
+    }
+    return message;
+}
+
+// The open-file dialog's file name box: a drop-down list in the Explorer style, an edit in the
+// older one.
+HWND FileNameBox(HWND dialog) {
+    for (int id : {cmb13, edt1}) {
+        if (HWND box = ::GetDlgItem(dialog, id)) {
+            return box;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+SystemDialogs::SystemDialogs() {
+    watcher = this;
+    hook_ = ::SetWindowsHookExA(WH_CBT, Hook, nullptr, ::GetCurrentThreadId());
+    if (hook_ == nullptr) {
+        throw std::runtime_error("cannot watch for dialogs");
+    }
+}
+
+SystemDialogs::~SystemDialogs() {
+    ::UnhookWindowsHookEx(hook_);
+    watcher = nullptr;
+}
+
+LRESULT CALLBACK SystemDialogs::Hook(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_ACTIVATE && watcher != nullptr) {
+        HWND window = reinterpret_cast<HWND>(wParam);
+        if (ClassOf(window) == "#32770" &&
+            std::find(watcher->answered_.begin(), watcher->answered_.end(), window) ==
+                watcher->answered_.end()) {
+            watcher->answered_.push_back(window);
+            watcher->Answer(window);
+        }
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+void SystemDialogs::Answer(HWND dialog) {
+    const HWND owner = ::GetWindow(dialog, GW_OWNER);
+    // The answer is posted: the dialog takes it once it runs its own message loop.
+    if (HWND box = FileNameBox(dialog)) {
+        OpenDialogs.push_back({TextOf(dialog), "", owner});
+        if (typed_.empty()) {
+            ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+            return;
+        }
+        ::SetWindowTextA(box, typed_.front().c_str());
+        typed_.pop_front();
+        ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+        return;
+    }
+    MessageBoxes.push_back({TextOf(dialog), MessageOf(dialog), owner});
+    ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+}
+
+}  // namespace morvek::test

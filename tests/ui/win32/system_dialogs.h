@@ -1,0 +1,43 @@
+#pragma once
+
+#include <windows.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace morvek::test {
+
+// Answers the system's own dialogs that the window opens on this thread, as a user would, and
+// keeps what they showed. It watches for dialog windows as they become active (a CBT hook):
+// a message box is answered with its default button; an open-file dialog gets the next queued
+// text typed into its file name box and Open pressed, or is cancelled when none is queued.
+class SystemDialogs {
+  public:
+    SystemDialogs();
+    ~SystemDialogs();
+    SystemDialogs(const SystemDialogs&) = delete;
+    SystemDialogs& operator=(const SystemDialogs&) = delete;
+
+    // What the next open-file dialog's file name box gets, as typed: a full path, or several
+    // names in double quotes.
+    void Type(std::string fileNames) { typed_.push_back(std::move(fileNames)); }
+
+    struct Shown {
+        std::string Caption;
+        std::string Text;  // a message box's text; empty for an open-file dialog
+        HWND Owner;
+    };
+    std::vector<Shown> MessageBoxes;
+    std::vector<Shown> OpenDialogs;
+
+  private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam);
+    void Answer(HWND dialog);
+
+    HHOOK hook_;
+    std::deque<std::string> typed_;
+    std::vector<HWND> answered_;
+};
+
+}  // namespace morvek::test

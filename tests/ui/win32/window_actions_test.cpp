@@ -1,0 +1,263 @@
+// The native window end to end: real controls, the system's dialogs and message boxes, the
+// message loop, and the Windows stand-ins for the outside programs.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+#include <shlobj.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "system_dialogs.h"
+#include "temp_dir.h"
+#include "tool_calls.h"
+#include "ui/win32/control_values.h"
+#include "ui/win32/main_window.h"
+#include "ui/win32/win32_desktop.h"
+
+namespace morvek::test {
+namespace {
+
+// The program's own Desktop, with the program folder of the test.
+class ProgramDesktop : public Win32Desktop {
+  public:
+    explicit ProgramDesktop(std::string folder) : folder_(std::move(folder)) {}
+    std::string ProgramFolder() override { return folder_; }
+
+  private:
+    std::string folder_;
+};
+
+// Keeps every caption the window is given.
+class CaptionLog {
+  public:
+    explicit CaptionLog(HWND window) : window_(window) {
+        log = this;
+        hook_ = ::SetWindowsHookExA(WH_CALLWNDPROC, Hook, nullptr, ::GetCurrentThreadId());
+    }
+    ~CaptionLog() {
+        ::UnhookWindowsHookEx(hook_);
+        log = nullptr;
+    }
+    std::vector<std::string> Captions;
+    // Called with each new caption.
+    std::function<void(const std::string&)> OnCaption;
+
+  private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+        const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && log != nullptr && call->message == WM_SETTEXT &&
+            call->hwnd == log->window_) {
+            log->Captions.emplace_back(reinterpret_cast<const char*>(call->lParam));
+            if (log->OnCaption) {
+                log->OnCaption(log->Captions.back());
+            }
+        }
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static inline CaptionLog* log = nullptr;
+    HWND window_;
+    HHOOK hook_;
+};
+
+class WindowActions : public ::testing::Test {
+  protected:
+    WindowActions() {
+        WriteAll(prog + "Morvek.ini",
+                 "[Common]\r\nVDubPath=" + vdub + "\r\nVidPath=" + videos +
+                     "\r\nAVISplitPath=" + split +
+                     "\r\n[BeSweet]\r\nMP3=-core( -input \"%in\" -output \"%out.mp3\" )\r\n"
+                     "[Fading]\r\nIOFade=50\r\nXFade=25\r\n[Denoise]\r\nValue=0\r\n");
+    }
+    ~WindowActions() override {
+        window.reset();
+        // The window's end asks the message loop to end; the next test has a loop of its own.
+        MSG message;
+        while (::PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
+    }
+
+    MainWindow& Open() {
+        window = std::make_unique<MainWindow>(desktop, 96);
+        desktop.SetOwner(window.get());
+        window->Create();
+        if (!window->TerminateRequested()) {
+            window->ShowCentred();
+        }
+        return *window;
+    }
+    HWND Control(const char* name) const {
+        HWND control = window->Control(name);
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+    // A click as the mouse makes it: the button tells its parent, and the window runs its action.
+    void Click(const char* name) const { ::SendMessageA(Control(name), BM_CLICK, 0, 0); }
+    std::string Text(const char* name) const { return WindowText(Control(name)); }
+    std::string Avi(const std::string& name) const {
+        return tmp.Write("videos/" + name,
+                         ReadAll(std::string(MORVEK_TEST_DATA_DIR) + "avi/pal_720x576.avi"));
+    }
+
+    TempDir tmp;
+    std::string prog = tmp.Path();
+    std::string vdub = tmp.MakeDir("vdub") + "\\";
+    std::string split = tmp.MakeDir("split") + "\\";
+    std::string videos = tmp.MakeDir("videos") + "\\";
+    ProgramDesktop desktop{prog};
+    SystemDialogs dialogs;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(WindowActions, TwoAviSourcesAndAJobFileMakeTheWholeScript) {
+    const std::string one = Avi("one.avi");
+    const std::string two = Avi("two.avi");
+    const std::string job =
+        tmp.Write("job.vcf",
+                  "VirtualDub.subset.AddRange(0,1000);\r\n"
+                  "VirtualDub.subset.AddRange(2000,500);\r\n"
+                  "VirtualDub.video.filters.instance[0].SetClipping(10,8,7,8);\r\n");
+    Open();
+
+    // Two files chosen at once in the source dialog, which opens in the remembered folder.
+    dialogs.Type("\"one.avi\" \"two.avi\"");
+    Click("Button2");
+    ASSERT_EQ(dialogs.OpenDialogs.size(), 1u);
+    EXPECT_EQ(dialogs.OpenDialogs[0].Owner, window->Handle());
+    EXPECT_EQ(Text("Memo1"), one + "\r\n" + two);
+    EXPECT_EQ(Text("Edit2"), videos + "one.AVS");
+
+    dialogs.Type(job);
+    Click("Button3");
+    EXPECT_EQ(Text("Edit1"), job);
+    EXPECT_EQ(Text("Edit5"), "13");
+    EXPECT_EQ(Text("Edit7"), "700");
+    EXPECT_TRUE(::IsWindowEnabled(Control("CheckBox1")));
+
+    ::SendMessageA(Control("ComboBox4"), CB_SETCURSEL, 1, 0);  // FieldDeinterlace
+    ::SendMessageA(Control("ComboBox1"), CB_SETCURSEL, 1, 0);  // Low denoise
+    Click("CheckBox1");                                        // Use cropping
+    Click("CheckBox2");                                        // Fade In+Out
+    Click("Button4");
+    EXPECT_EQ(ReadAll(videos + "one.AVS"), "AVISource(\"" + one + "\")+AVISource(\"" + two +
+                                               "\")\r\n"
+                                               "Trim(0,999)+Trim(2000,2499)\r\n"
+                                               "LoadPlugin(\"" +
+                                               prog +
+                                               "Plugins\\Decomb.dll\")\r\n"
+                                               "FieldDeinterlace(blend=false)\r\n"
+                                               "LoadPlugin(\"" +
+                                               prog +
+                                               "Plugins\\FluxSmooth.dll\")\r\n"
+                                               "FluxSmooth(5,7)\r\n"
+                                               "Crop(13,8,700,560)\r\n"
+                                               "Reverse.FadeOut(50).Reverse.FadeOut2(50)\r\n");
+    EXPECT_TRUE(dialogs.MessageBoxes.empty());
+}
+
+TEST_F(WindowActions, AudioBatchRunsTheToolsWhileTheBusyWindowDropsClicks) {
+    ToolLog log{tmp / "calls.log"};
+    InstallTool("fake_avs2wav", prog + "avs2wav.exe");
+    InstallTool("fake_besweet", prog + "BeSweet.exe");
+    WriteAll(vdub + "VirtualDub.exe", "");
+    const std::string talk = Avi("talk.avi");
+    Open();
+    EXPECT_TRUE(::IsWindowEnabled(Control("Button8")));
+
+    dialogs.Type(talk);
+    Click("Button7");
+    ASSERT_EQ(dialogs.OpenDialogs.size(), 1u);
+    EXPECT_EQ(dialogs.OpenDialogs[0].Caption, "Please select AV file for Audio conversion:");
+    EXPECT_EQ(Text("Memo5"), talk);
+
+    // A click on Clear while the first program runs is dropped, not delivered afterwards.
+    CaptionLog captions(window->Handle());
+    captions.OnCaption = [this](const std::string& caption) {
+        if (caption.find("extracting") != std::string::npos) {
+            HWND clear = Control("Button6");
+            ::PostMessageA(clear, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+            ::PostMessageA(clear, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        }
+    };
+    Click("Button8");
+    window->PumpMessages();
+    EXPECT_EQ(captions.Captions, (std::vector<std::string>{
+                                     "Morvek V4.1 - Audio 1/1: extracting talk.avi",
+                                     "Morvek V4.1 - Audio 1/1: encoding talk.avi", "Morvek V4.1"}));
+    EXPECT_EQ(Text("Memo5"), talk);
+    const auto calls = log.Calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].Args,
+              (std::vector<std::string>{prog + "avs2wav.exe", talk, videos + "talk.WAV"}));
+    EXPECT_EQ(calls[1].Args.front(), prog + "BeSweet.exe");
+    EXPECT_TRUE(dialogs.MessageBoxes.empty());
+
+    // Idle again, the same click clears the list.
+    HWND clear = Control("Button6");
+    ::PostMessageA(clear, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    ::PostMessageA(clear, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    window->PumpMessages();
+    EXPECT_EQ(Text("Memo5"), "");
+}
+
+TEST_F(WindowActions, FilesDroppedOnAListAreTakenAsItsBrowseTakesThem) {
+    const std::string talk = Avi("talk.avi");
+    const std::string notes = tmp.Write("notes.txt", "x");
+    Open();
+    // What the shell hands a window for files dragged onto it.
+    std::string names = talk + '\0' + notes + '\0' + '\0';
+    HGLOBAL memory = ::GlobalAlloc(GHND, sizeof(DROPFILES) + names.size());
+    auto* drop = static_cast<DROPFILES*>(::GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(), names.size());
+    ::GlobalUnlock(memory);
+    ::PostMessageA(Control("Memo5"), WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+    window->PumpMessages();
+    EXPECT_EQ(Text("Memo5"), talk);
+    ASSERT_EQ(dialogs.MessageBoxes.size(), 1u);
+    EXPECT_NE(dialogs.MessageBoxes[0].Text.find(notes), std::string::npos)
+        << dialogs.MessageBoxes[0].Text;
+}
+
+TEST_F(WindowActions, CtrlRInTheMessageLoopNamesTheScriptAfterTheJobFile) {
+    Open();
+    ::SetWindowTextA(Control("Edit1"), (tmp / "cut.vcf").c_str());
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    ::SetKeyboardState(keys);
+    ::PostMessageA(Control("Edit1"), WM_KEYDOWN, 'R', 1);
+    window->PumpMessages();
+    keys[VK_CONTROL] = 0;
+    ::SetKeyboardState(keys);
+    EXPECT_EQ(Text("Edit2"), tmp / "cut.AVS");
+}
+
+TEST_F(WindowActions, WithoutTheSettingsFileTheWindowWarnsAndTheProgramEnds) {
+    std::filesystem::remove(prog + "Morvek.ini");
+    Open();
+    ASSERT_EQ(dialogs.MessageBoxes.size(), 1u);
+    EXPECT_EQ(dialogs.MessageBoxes[0].Caption, "WARNING:");
+    EXPECT_EQ(dialogs.MessageBoxes[0].Text, "No Ini-File found !!!!");
+    EXPECT_EQ(dialogs.MessageBoxes[0].Owner, window->Handle());
+    EXPECT_TRUE(window->TerminateRequested());
+    EXPECT_FALSE(::IsWindowVisible(window->Handle()));
+    // The message loop ends as soon as it runs.
+    EXPECT_EQ(window->RunMessageLoop(), 0);
+    window.reset();
+    EXPECT_FALSE(Exists(prog + "Morvek.ini"));
+}
+
+TEST_F(WindowActions, ClosingTheWindowWritesTheSettings) {
+    Open();
+    ::SetWindowTextA(Control("Edit9"), "abc");
+    ::PostMessageA(window->Handle(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(window->RunMessageLoop(), 0);
+    EXPECT_NE(ReadAll(prog + "Morvek.ini").find("IOFade=abc"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace morvek::test
