@@ -12,6 +12,7 @@
 #include "model/window_model.h"
 #include "runner/command_line.h"
 #include "temp_dir.h"
+#include "test_platform.h"
 #include "tool_calls.h"
 #include "watching_desktop.h"
 
@@ -20,6 +21,7 @@ namespace {
 
 using test::Exists;
 using test::FakeDesktop;
+using test::kNotAProgramReason;
 using test::TempDir;
 using test::ToolCall;
 using test::ToolLog;
@@ -272,10 +274,10 @@ TEST_F(AudioBatch, ProgramsThatCannotStartAreSkippedAndNamedOnceAtTheEnd) {
         EXPECT_FALSE(run.Started) << run.CommandLine;
     }
     ASSERT_EQ(desktop.Messages.size(), 1u);
-    EXPECT_EQ(desktop.Messages[0].Text,
-              "These programs could not be started:\n" + prog +
-                  "avs2wav.exe (not found)\n    for " + a + "\n    for " + b + "\n" + prog +
-                  "BeSweet.exe (not executable)\n    for " + a + "\n    for " + b);
+    EXPECT_EQ(desktop.Messages[0].Text, "These programs could not be started:\n" + prog +
+                                            "avs2wav.exe (not found)\n    for " + a + "\n    for " +
+                                            b + "\n" + prog + "BeSweet.exe (" + kNotAProgramReason +
+                                            ")\n    for " + a + "\n    for " + b);
     EXPECT_TRUE(model.Button8.Enabled);
 }
 

@@ -255,8 +255,8 @@ TEST_F(GenerateAVSTest, AnIndexerThatCannotStartIsNamedAndLeavesTheScriptAlone) 
     EXPECT_FALSE(desktop.Runs[0].Started);
     EXPECT_EQ(ReadAll(scriptPath), "old");
     EXPECT_EQ(failures.Text(), "These programs could not be started:\n" + programFolder +
-                                   "/DGIndex/DGIndex.exe (not found)\n    for " + videoFolder +
-                                   "film.mpg");
+                                   test::Native("/DGIndex/DGIndex.exe") + " (not found)\n    for " +
+                                   videoFolder + "film.mpg");
     EXPECT_TRUE(desktop.Messages.empty());  // the caller reports it
 }
 

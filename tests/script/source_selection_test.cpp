@@ -185,7 +185,7 @@ TEST(AVIBrowser, AnIndexerThatCannotStartIsReportedAndTheListStaysAsItWas) {
     ASSERT_EQ(desktop.Messages.size(), 1u);
     EXPECT_EQ(desktop.Messages[0].Text,
               "These programs could not be started:\n" + tmp.Path() +
-                  "/DGIndex/DGIndex.exe (not found)\n    for " + inputs +
+                  Native("/DGIndex/DGIndex.exe") + " (not found)\n    for " + inputs +
                   "\n\nNo loader script was written; the source list is as it was.");
 }
 

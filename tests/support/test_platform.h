@@ -7,6 +7,10 @@ namespace morvek::test {
 
 // The few things the tests do that each system does its own way.
 
+// Why a file that holds no program cannot be started: a file without execute permission on
+// POSIX, a file that is not an executable image on Windows.
+extern const std::string kNotAProgramReason;
+
 // Makes a fresh folder under the system's temporary folder; gives it without a final separator.
 std::string MakeTemporaryFolder();
 

@@ -8,6 +8,8 @@
 
 namespace morvek::test {
 
+const std::string kNotAProgramReason = "not executable";
+
 std::string MakeTemporaryFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "morvek-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {

@@ -9,6 +9,8 @@
 
 namespace morvek::test {
 
+const std::string kNotAProgramReason = "not a program this system can run";
+
 std::string MakeTemporaryFolder() {
     char folder[MAX_PATH + 1];
     const DWORD length = ::GetTempPathA(sizeof folder, folder);

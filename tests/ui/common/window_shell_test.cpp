@@ -125,9 +125,9 @@ TEST_F(Shell, WhileAProgramRunsTheWindowIsBusyShowsTheStepAndTakesNoAction) {
     };
     shell.RunAction([](WindowModel& model, Desktop& desk) {
         model.Edit3.Text = "5";
-        desk.ReportProgress({"Audio", 1, 2, "extracting", "/v/a.avi"});
+        desk.ReportProgress({"Audio", 1, 2, "extracting", test::Native("/v/a.avi")});
         desk.ExecuteAndWait("a", "/", true, true);
-        desk.ReportProgress({"Audio", 2, 2, "extracting", "/v/b.avi"});
+        desk.ReportProgress({"Audio", 2, 2, "extracting", test::Native("/v/b.avi")});
         desk.ExecuteAndWait("b", "/", true, true);
         desk.ShowMessage("Morvek", "done");
     });
