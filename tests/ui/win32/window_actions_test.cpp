@@ -133,7 +133,7 @@ TEST_F(WindowActions, TwoAviSourcesAndAJobFileMakeTheWholeScript) {
     dialogs.Type(job);
     Click("Button3");
     EXPECT_EQ(Text("Edit1"), job);
-    EXPECT_EQ(Text("Edit5"), "13");
+    EXPECT_EQ(Text("Edit5"), "10");
     EXPECT_EQ(Text("Edit7"), "700");
     EXPECT_TRUE(::IsWindowEnabled(Control("CheckBox1")));
 
@@ -153,7 +153,7 @@ TEST_F(WindowActions, TwoAviSourcesAndAJobFileMakeTheWholeScript) {
                                                prog +
                                                "Plugins\\FluxSmooth.dll\")\r\n"
                                                "FluxSmooth(5,7)\r\n"
-                                               "Crop(13,8,700,560)\r\n"
+                                               "Crop(10,8,700,560)\r\n"
                                                "Reverse.FadeOut(50).Reverse.FadeOut2(50)\r\n");
     EXPECT_TRUE(dialogs.MessageBoxes.empty());
 }
