@@ -1,5 +1,7 @@
 // A plain Qt window holding given numbers of widgets of given kinds, and nothing else:
-//   bench_bare_window <width> <height> <kind>=<count>...
+//   bench_bare_window <width> <height> [page=<width>x<height>] <kind>=<count>...
+// With a page, one of the "QScrollArea" kind fills the window and the widgets fill a page of that
+// size inside it.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QToolButton>
@@ -53,6 +56,8 @@ QWidget* Make(const std::string& kind, QWidget* parent) {
         return new QProgressBar(parent);
     if (kind == "QFrame")
         return new QFrame(parent);
+    if (kind == "QScrollArea")
+        return new QScrollArea(parent);
     if (kind == "QComboBox" || kind == "QComboBox+editable") {
         auto* combo = new QComboBox(parent);
         combo->setEditable(kind == "QComboBox+editable");
@@ -69,16 +74,45 @@ int main(int argc, char** argv) {
     if (argc < 3) {
         return 2;
     }
-    const int width = std::atoi(argv[1]);
-    const int height = std::atoi(argv[2]);
+    const int windowWidth = std::atoi(argv[1]);
+    const int windowHeight = std::atoi(argv[2]);
+    int width = windowWidth;  // of what the grid fills: the window, or the scroll area's page
+    int height = windowHeight;
     std::vector<std::string> kinds;
+    int pageWidth = 0;
+    int pageHeight = 0;
     for (int i = 3; i < argc; ++i) {
         const std::string entry = argv[i];
+        if (entry.starts_with("page=")) {
+            pageWidth = std::atoi(entry.c_str() + 5);
+            const size_t by = entry.find('x');
+            pageHeight = by == std::string::npos ? 0 : std::atoi(entry.c_str() + by + 1);
+            continue;
+        }
         const size_t equals = entry.find('=');
         const int count = equals == std::string::npos ? 0 : std::atoi(entry.c_str() + equals + 1);
         kinds.insert(kinds.end(), static_cast<size_t>(count), entry.substr(0, equals));
     }
-    // Every widget gets a cell of a grid that fills the window, so all of them are painted.
+
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Bare window"));
+    QWidget* page = &window;
+    if (pageWidth > 0 && pageHeight > 0) {
+        const auto scroll = std::find(kinds.begin(), kinds.end(), "QScrollArea");
+        if (scroll != kinds.end()) {
+            kinds.erase(scroll);
+        }
+        auto* area = new QScrollArea(&window);
+        area->setGeometry(0, 0, windowWidth, windowHeight);
+        page = new QWidget;
+        page->setFixedSize(pageWidth, pageHeight);
+        area->setWidget(page);
+        width = pageWidth;
+        height = pageHeight;
+    }
+
+    // Every widget gets a cell of a grid that fills the page, so all of them are painted when
+    // nothing scrolls.
     const int total = std::max<int>(1, static_cast<int>(kinds.size()));
     const int columns =
         std::max(1, static_cast<int>(std::ceil(std::sqrt(total * double(width) / height))));
@@ -86,16 +120,14 @@ int main(int argc, char** argv) {
     const int cellWidth = std::max(1, width / columns);
     const int cellHeight = std::max(1, height / rows);
 
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Bare window"));
     for (size_t i = 0; i < kinds.size(); ++i) {
-        QWidget* widget = Make(kinds[i], &window);
+        QWidget* widget = Make(kinds[i], page);
         const int column = static_cast<int>(i) % columns;
         const int row = static_cast<int>(i) / columns;
         widget->setGeometry(column * cellWidth + 2, row * cellHeight + 2, cellWidth - 4,
                             cellHeight - 4);
     }
-    window.resize(width, height);
+    window.resize(windowWidth, windowHeight);
     window.show();
     return QApplication::exec();
 }

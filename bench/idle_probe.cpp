@@ -1,13 +1,15 @@
 // Preloaded into a Qt program (LD_PRELOAD): ends the process with exit code 77 the first time the
-// event loop is about to wait after a top-level window has been painted, that is once the window
-// is shown and idle. With MORVEK_IDLE_REPORT set, first writes to that file the window's class
-// and size and its widgets by kind, so that a bare window with the same widgets can be built.
+// event loop is about to wait after a top-level window (or any widget in it) has been painted,
+// that is once the window is shown and idle. With MORVEK_IDLE_REPORT set, first writes to that file
+// the window's class and size, the size of its scroll area's page (0 0 without one) and its widgets
+// by kind, so that a bare window with the same widgets can be built.
 #include <unistd.h>
 #include <QAbstractEventDispatcher>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QScrollArea>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
@@ -38,17 +40,26 @@ std::string Kind(const QWidget* widget) {
 
 // The widgets a program makes itself: the parts that a scroll area, a drop-down list or a spin
 // box make for themselves are made again by the same kind in the bare window, so not counted.
-void CountWidgets(const QWidget* parent, std::map<std::string, int>& kinds) {
+// A scroll area's page holds the program's widgets: they are counted, the page is not (the bare
+// window's scroll area gets a page of its own, of the size given by `page`).
+void CountWidgets(const QWidget* parent, std::map<std::string, int>& kinds, QSize& page) {
     for (const QObject* child : parent->children()) {
         const auto* widget = qobject_cast<const QWidget*>(child);
         if (widget == nullptr || widget->isWindow()) {
+            continue;
+        }
+        if (const auto* scroll = qobject_cast<const QScrollArea*>(widget);
+            scroll != nullptr && scroll->widget() != nullptr && page.isEmpty()) {
+            ++kinds["QScrollArea"];
+            page = scroll->widget()->size();
+            CountWidgets(scroll->widget(), kinds, page);
             continue;
         }
         ++kinds[Kind(widget)];
         if (qobject_cast<const QAbstractScrollArea*>(widget) == nullptr &&
             qobject_cast<const QComboBox*>(widget) == nullptr &&
             qobject_cast<const QAbstractSpinBox*>(widget) == nullptr) {
-            CountWidgets(widget, kinds);
+            CountWidgets(widget, kinds, page);
         }
     }
 }
@@ -63,10 +74,12 @@ void Report(const QWidget* window) {
         return;
     }
     std::map<std::string, int> kinds;
-    CountWidgets(window, kinds);
+    QSize page;
+    CountWidgets(window, kinds, page);
     std::fprintf(file, "window %s %d %d\n", window->metaObject()->className(), window->width(),
                  window->height());
     std::fprintf(file, "all %lld\n", static_cast<long long>(QApplication::allWidgets().size()));
+    std::fprintf(file, "page %d %d\n", page.width(), page.height());
     for (const auto& [kind, count] : kinds) {
         std::fprintf(file, "%s %d\n", kind.c_str(), count);
     }
@@ -81,11 +94,12 @@ class IdleWatcher : public QObject {
         if (event->type() != QEvent::Paint || painted_ != nullptr || !object->isWidgetType()) {
             return false;
         }
-        auto* widget = static_cast<QWidget*>(object);
-        const Qt::WindowType type = widget->windowType();
-        if (widget->isWindow() && widget->isVisible() &&
-            (type == Qt::Window || type == Qt::Dialog)) {
-            painted_ = widget;
+        // Any widget of the window counts: a window wholly covered by its children (a scroll
+        // area filling it) gets no paint event of its own, only they do.
+        QWidget* window = static_cast<QWidget*>(object)->window();
+        const Qt::WindowType type = window->windowType();
+        if (window->isVisible() && (type == Qt::Window || type == Qt::Dialog)) {
+            painted_ = window;
             connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
                     this, &IdleWatcher::Idle, Qt::DirectConnection);
         }

@@ -39,14 +39,21 @@ struct StartupFixture {
             skipWindow = "the window did not come up and idle";
             return;
         }
-        // "window <class> <width> <height>", "all <n>", then "<kind> <count>" lines.
+        // "window <class> <width> <height>", "all <n>", "page <width> <height>" (0 0 when
+        // nothing scrolls), then "<kind> <count>" lines.
         std::ifstream report(reportPath);
         std::string word;
         std::string windowClass;
         std::string width;
         std::string height;
-        report >> word >> windowClass >> width >> height >> word >> allWidgets;
+        std::string pageWidth;
+        std::string pageHeight;
+        report >> word >> windowClass >> width >> height >> word >> allWidgets >> word >>
+            pageWidth >> pageHeight;
         bare = {MORVEK_BENCH_BARE_WINDOW, width, height};
+        if (pageWidth != "0" || pageHeight != "0") {
+            bare.push_back("page=" + pageWidth + "x" + pageHeight);
+        }
         std::string kind;
         int count = 0;
         while (report >> kind >> count) {

@@ -8,11 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 
 #include "runner/execute.h"
 
@@ -190,9 +192,20 @@ int RunQuietly(const std::vector<std::string>& argv, const std::vector<std::stri
         args.push_back(const_cast<char*>(argument.c_str()));
     }
     args.push_back(nullptr);
+    // The given entries replace the caller's of the same names (a QT_QPA_PLATFORM of the
+    // caller's session must not pick another platform than the one measured).
+    const auto replaced = [&extraEnv](std::string_view entry) {
+        const std::string_view name = entry.substr(0, entry.find('='));
+        return std::any_of(extraEnv.begin(), extraEnv.end(), [name](const std::string& extra) {
+            return extra.size() > name.size() && extra.compare(0, name.size(), name) == 0 &&
+                   extra[name.size()] == '=';
+        });
+    };
     std::vector<char*> env;
     for (char** entry = environ; *entry != nullptr; ++entry) {
-        env.push_back(*entry);
+        if (!replaced(*entry)) {
+            env.push_back(*entry);
+        }
     }
     for (const auto& entry : extraEnv) {
         env.push_back(const_cast<char*>(entry.c_str()));

@@ -92,6 +92,12 @@ std::string ProfileFile::In(std::string_view text) const {
 
 void ProfileFile::Parse() {
     lines_.clear();
+    // One block for every line: grown by doubling, a file of thousands of keys would be copied
+    // and faulted into fresh memory again at each step.
+    const auto breaks = [this](char c) {
+        return static_cast<size_t>(std::count(file_.text.begin(), file_.text.end(), c));
+    };
+    lines_.reserve(std::max(breaks('\n'), breaks('\r')) + 1);
     const size_t size = file_.text.size();
     size_t pos = 0;
     while (pos < size) {
@@ -142,7 +148,10 @@ void ProfileFile::Parse() {
                 }
                 line.valueBegin = valueBegin;
                 line.valueEnd = valueEnd;
-                line.valueCut = std::min(valueEnd, file_.text.find('\0', valueBegin));
+                // Searched within the value only: a search to the end of the text would make
+                // reading a file quadratic in its number of keys.
+                const std::string_view value(file_.text.data() + valueBegin, valueEnd - valueBegin);
+                line.valueCut = valueBegin + std::min(value.size(), value.find('\0'));
             }
         }
         lines_.push_back(line);
@@ -219,6 +228,8 @@ std::vector<std::pair<std::string, std::string>> ProfileFile::Entries(
     }
     // Names match without regard to ASCII case, so the first line of each upper-cased name wins.
     std::unordered_map<std::string, size_t> firstOfName;
+    firstOfName.reserve(range->last - range->first);
+    entries.reserve(range->last - range->first);
     for (size_t i = range->first; i < range->last; ++i) {
         if (lines_[i].kind != Kind::Key) {
             continue;

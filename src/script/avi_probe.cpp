@@ -15,6 +15,8 @@ constexpr size_t kWidthOffset = 32;
 constexpr size_t kHeightOffset = 36;
 // A BITMAPINFOHEADER up to biCompression.
 constexpr size_t kBitmapHeaderPrefix = 20;
+constexpr size_t kBitmapWidthOffset = 4;
+constexpr size_t kBitmapHeightOffset = 8;
 constexpr size_t kBitCountOffset = 14;
 constexpr size_t kCompressionOffset = 16;
 // Its compressions that store plain RGB pixels.
@@ -74,7 +76,7 @@ class ChunkWalker {
                     if (!size_) {
                         return std::nullopt;
                     }
-                    return AviHeader{*size_, video_};
+                    return AviHeader{streamSize_.value_or(*size_), video_};
                 }
             }
             pos = NextChunk(pos, size);
@@ -150,12 +152,25 @@ class ChunkWalker {
                     video_ = VideoFormat{Le32(bitmap + kCompressionOffset),
                                          static_cast<uint16_t>(bits[kBitCountOffset] |
                                                                bits[kBitCountOffset + 1] << 8)};
+                    streamSize_ = BitmapSize(bitmap);
                 }
                 // Only the first stream list's record is its format.
                 return;
             }
             pos = NextChunk(pos, size);
         }
+    }
+
+    // The size of the frames the stream's decoder gives, which is what a source filter opening
+    // the first video stream gets; the main header may carry another stream's size. A negative
+    // height marks frames stored top down. Nothing for a size no frame can have.
+    static std::optional<FrameSize> BitmapSize(const char* bitmap) {
+        const auto width = static_cast<int32_t>(Le32(bitmap + kBitmapWidthOffset));
+        const auto height = static_cast<int32_t>(Le32(bitmap + kBitmapHeightOffset));
+        if (width <= 0 || height == 0 || height == std::numeric_limits<int32_t>::min()) {
+            return std::nullopt;
+        }
+        return FrameSize{width, height < 0 ? -height : height};
     }
 
     bool Read(uint64_t offset, char* out, size_t count) {
@@ -166,6 +181,7 @@ class ChunkWalker {
     ByteReader& reader_;
     int chunksLeft_ = kMaxChunks;
     std::optional<FrameSize> size_;
+    std::optional<FrameSize> streamSize_;
     std::optional<VideoFormat> video_;
 };
 

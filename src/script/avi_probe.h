@@ -33,9 +33,11 @@ struct AviHeader {
     friend bool operator==(const AviHeader&, const AviHeader&) = default;
 };
 
-// The frame width and height that an AVI file's main header reports, with the format of its
-// first video stream; nothing for anything that is not a complete AVI main header. Reads the
-// header only, in one walk over its chunks.
+// The frame width and height of an AVI file's first video stream, the one a source filter opens,
+// from its format record, or from the main header when the stream has no usable record (the main
+// header of a file with several video streams may carry another stream's size); with the format
+// of that stream. Nothing for anything that is not a complete AVI main header. Reads the header
+// only, in one walk over its chunks.
 std::optional<AviHeader> ProbeAviFrameSize(const std::string& path);
 
 // Random access to the bytes of a file, so that the parser reads only the few bytes it needs.

@@ -1,5 +1,6 @@
 #include "script/composer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -106,6 +107,29 @@ std::string CropSize(const std::string& size, const std::string& farInset) {
     return IntToStr(-static_cast<int64_t>(StrToInt(farInset)));
 }
 
+// ConvertToYV12 takes only an even width and height; a kept size of the crop is brought down to
+// even for it (one pixel more off the right or the bottom). The crop of an RGB source keeps any
+// height. Texts that are no size are written as they stand.
+std::string EvenSize(const std::string& size) {
+    const bool decimal = !size.empty() && std::all_of(size.begin(), size.end(),
+                                                      [](char c) { return c >= '0' && c <= '9'; });
+    const int32_t value = decimal ? StrToIntDef(size, 0) : 0;
+    if (value < 2 || value % 2 == 0) {
+        return size;
+    }
+    return IntToStr(value - 1);
+}
+
+std::string CropLine(const WindowModel& model, bool forYv12) {
+    std::string width = CropSize(model.Edit7.Text, model.Edit6.Text);
+    std::string height = CropSize(model.Edit8.Text, model.Edit4.Text);
+    if (forYv12) {
+        width = EvenSize(width);
+        height = EvenSize(height);
+    }
+    return "Crop(" + model.Edit5.Text + "," + model.Edit3.Text + "," + width + "," + height + ")";
+}
+
 void AddJobLines(WindowModel& model, Desktop& desktop) {
     TextList& script = model.Memo2.Lines;
     script.Append(RangeLine(model.Memo3.Lines, model.CheckBox3.Checked, model.Edit10.Text));
@@ -135,15 +159,18 @@ void AddJobLines(WindowModel& model, Desktop& desktop) {
                 break;
         }
     }
-    if (model.ComboBox1.Text == "FFT3D") {
+    // fft3dgpu takes YV12 only. The crop fields were fitted to the source's own format (an RGB
+    // crop starts on any pixel, which YV12 refuses), so the crop comes before the conversion;
+    // it also gives the conversion an even size where the source's is odd.
+    const bool toYv12 = model.ComboBox1.Text == "FFT3D";
+    if (toYv12) {
+        if (model.CheckBox1.Checked) {
+            script.Add(CropLine(model, true));
+        }
         script.Add("ConvertToYV12()");
         script.Add("fft3dgpu(OH=16,OW=16,BH=48,BW=48,BT=4,plane=4,Sigma=2,Sharpen=1)");
-    }
-
-    if (model.CheckBox1.Checked) {
-        script.Add("Crop(" + model.Edit5.Text + "," + model.Edit3.Text + "," +
-                   CropSize(model.Edit7.Text, model.Edit6.Text) + "," +
-                   CropSize(model.Edit8.Text, model.Edit4.Text) + ")");
+    } else if (model.CheckBox1.Checked) {
+        script.Add(CropLine(model, false));
     }
 }
 

@@ -18,6 +18,9 @@ std::string PixelType(const AVS_VideoInfo* info) {
     if (avs_is_rgb32(info)) {
         return "RGB32";
     }
+    if (avs_is_rgb24(info)) {
+        return "RGB24";
+    }
     return "other";
 }
 

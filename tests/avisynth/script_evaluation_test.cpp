@@ -176,6 +176,30 @@ class ScriptEvaluation : public testing::Test {
         model.CheckBox1.Checked = *row.clipping != '\0';
     }
 
+    // Reads the row's job, composes the script with the row's choices and checks what AviSynth
+    // makes of it.
+    void Check(const Row& row) {
+        model = WindowModel();
+        const std::vector<SourceClip> sources = UseSource(row);
+        ReadJob(row);
+        row.choose(model);
+        model.Edit2.Text = dir / "out.avs";
+
+        SaveAVS(model, desktop);
+
+        const std::string script =
+            model.CheckBox7.Checked ? model.Memo1.Lines[0] : model.Edit2.Text;
+        const Evaluation result = Evaluate(dir, script, sources);
+        EXPECT_EQ(result.Error, "") << test::ReadAll(script);
+        EXPECT_EQ(result.Frames, row.frames);
+        EXPECT_EQ(result.Width, row.keptWidth);
+        EXPECT_EQ(result.Height, row.keptHeight);
+        EXPECT_EQ(result.PixelType, row.keptPixelType);
+        // The loader script dubs the demuxed audio.
+        const std::string source = row.source;
+        EXPECT_EQ(result.HasAudio, source.ends_with(".vob") || source.ends_with(".mpg"));
+    }
+
     test::TempDir dir;
     std::string program = dir.MakeDir("prog") + "/";
     test::FakeDesktop desktop{program};
@@ -212,29 +236,92 @@ TEST_F(ScriptEvaluation, WrittenScriptsGiveTheKeptFramesCroppedForTheSourcesForm
          "10,8,7,8", "0,1000", DeinterlaceDenoiseFadesAutoCrop, 1003, 700, 560, "YUY2"},
         {"SmoothDeinterlace, FFT3D", "pal_720x576.avi", "YUY2", 720, 576, "10,8,7,8", "0,1000",
          SmoothDeinterlaceFft3d, 1000, 700, 560, "YV12"},
+        // The crop gives the conversion to YV12 an even size.
+        {"odd size, FFT3D", "odd_719x575_audio.avi", "RGB32", 719, 575, "0,0,0,0", "0,10",
+         SmoothDeinterlaceFft3d, 10, 716, 574, "YV12"},
     };
     ScopedEnv audio("MORVEK_DGINDEX_AUDIO", " T01 DELAY -66ms.mpa");
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        model = WindowModel();
-        const std::vector<SourceClip> sources = UseSource(row);
-        ReadJob(row);
-        row.choose(model);
-        model.Edit2.Text = dir / "out.avs";
+        Check(row);
+    }
+}
 
-        SaveAVS(model, desktop);
+void ChooseDenoise(WindowModel& model, const char* text, int index) {
+    model.ComboBox1.Text = text;
+    model.ComboBox1.ItemIndex = index;
+}
+void NoDenoise(WindowModel& model) {
+    ChooseDenoise(model, "No denoise", 0);
+}
+void LowDenoise(WindowModel& model) {
+    ChooseDenoise(model, "Low denoise", 1);
+}
+void MediumDenoise(WindowModel& model) {
+    ChooseDenoise(model, "Medium denoise", 2);
+}
+void StrongDenoise(WindowModel& model) {
+    ChooseDenoise(model, "Strong denoise", 3);
+}
+void Fft3d(WindowModel& model) {
+    ChooseDenoise(model, "FFT3D", 4);
+}
+void DenoiseTypedByHand(WindowModel& model) {
+    ChooseDenoise(model, "my denoise", -1);
+}
 
-        const std::string script =
-            model.CheckBox7.Checked ? model.Memo1.Lines[0] : model.Edit2.Text;
-        const Evaluation result = Evaluate(dir, script, sources);
-        EXPECT_EQ(result.Error, "") << test::ReadAll(script);
-        EXPECT_EQ(result.Frames, row.frames);
-        EXPECT_EQ(result.Width, row.keptWidth);
-        EXPECT_EQ(result.Height, row.keptHeight);
-        EXPECT_EQ(result.PixelType, row.keptPixelType);
-        // The loader script dubs the demuxed audio.
-        const std::string source = row.source;
-        EXPECT_EQ(result.HasAudio, source.ends_with(".vob") || source.ends_with(".mpg"));
+// Every source format with every denoiser, the crop fitted to the source as the job reader fits
+// it: fft3dgpu takes YV12 only, so the script converts, and must still crop what the source
+// accepts and convert what the conversion accepts.
+TEST_F(ScriptEvaluation, EveryDenoiserGivesAClipOnEverySourceFormat) {
+    struct Source {
+        const char* file;
+        const char* pixelType;
+        bool rgb;
+    };
+    const Source sources[] = {
+        {"rgb24_720x576.avi", "RGB24", true},
+        {"rgb32_720x576.avi", "RGB32", true},
+        {"yuy2_720x576.avi", "YUY2", false},
+        {"pal_720x576.avi", "YV12", false},
+    };
+    struct Denoiser {
+        const char* name;
+        void (*choose)(WindowModel&);
+        bool toYv12;
+    };
+    const Denoiser denoisers[] = {
+        {"No denoise", NoDenoise, false},
+        {"Low denoise", LowDenoise, false},
+        {"Medium denoise", MediumDenoise, false},
+        {"Strong denoise", StrongDenoise, false},
+        {"FFT3D", Fft3d, true},
+        {"typed by hand", DenoiseTypedByHand, false},
+    };
+    struct Clipping {
+        const char* values;
+        // What is kept of 720x576: an RGB crop keeps any height, YUV ones and YV12 even ones.
+        int rgbWidth, rgbHeight, yuvWidth, yuvHeight;
+    };
+    const Clipping clippings[] = {
+        // The worked example: Crop(13,8,700,560) on RGB.
+        {"10,8,7,8", 700, 560, 700, 560},
+        {"1,2,2,3", 716, 571, 716, 570},
+    };
+    for (const auto& source : sources) {
+        for (const auto& denoiser : denoisers) {
+            for (const auto& clipping : clippings) {
+                const std::string name = std::string(source.pixelType) + ", " + denoiser.name +
+                                         ", clipping " + clipping.values;
+                SCOPED_TRACE(name);
+                const bool even = !source.rgb || denoiser.toYv12;
+                Check({name.c_str(), source.file, source.pixelType, 720, 576, clipping.values,
+                       "0,1000", denoiser.choose, 1000,
+                       source.rgb ? clipping.rgbWidth : clipping.yuvWidth,
+                       even ? clipping.yuvHeight : clipping.rgbHeight,
+                       denoiser.toYv12 ? "YV12" : source.pixelType});
+            }
+        }
     }
 }
 

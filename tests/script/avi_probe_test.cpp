@@ -1,4 +1,5 @@
 #include <cstring>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -28,19 +29,21 @@ constexpr uint32_t FourCc(const char (&code)[5]) {
            static_cast<uint32_t>(static_cast<unsigned char>(code[3])) << 24;
 }
 
-TEST(ProbeAviFrameSize, AnswersWithTheMainHeaderSizeOfRealFiles) {
+TEST(ProbeAviFrameSize, AnswersWithTheFirstVideoStreamsSizeOfRealFiles) {
     struct Case {
         const char* file;
         std::optional<FrameSize> size;
     };
     const Case cases[] = {
         {"pal_720x576.avi", FrameSize{720, 576}},
+        // Stored top down: a negative height in the stream's format record.
         {"rgb32_720x576.avi", FrameSize{720, 576}},
         {"cif_352x288_audio.avi", FrameSize{352, 288}},
         {"odd_719x575_audio.avi", FrameSize{719, 575}},
         {"hd_1920x1080.avi", FrameSize{1920, 1080}},
-        // The writer puts the last video stream's size into the main header.
-        {"two_video_streams.avi", FrameSize{320, 240}},
+        // The writer puts the last video stream's size, 320x240, into the main header; a source
+        // filter opens the first.
+        {"two_video_streams.avi", FrameSize{720, 576}},
         // RIFF size 0xFFFFFFFF, far past the end of the file.
         {"piped_640x480.avi", FrameSize{640, 480}},
         {"cut_inside_avih.avi", std::nullopt},
@@ -64,6 +67,7 @@ TEST(ProbeAviFrameSize, TellsTheFirstVideoStreamsFormatAndWhetherItIsPlainRgb) {
     };
     const Case cases[] = {
         {"rgb32_720x576.avi", {0, 32}, true},
+        {"rgb24_720x576.avi", {0, 24}, true},
         {"yuy2_720x576.avi", {FourCc("YUY2"), 16}, false},
         {"pal_720x576.avi", {FourCc("FFV1"), 24}, false},
         {"cif_352x288_audio.avi", {FourCc("FMP4"), 24}, false},
@@ -193,11 +197,13 @@ TEST(ParseAviFrameSize, WalksTheChunkLayoutsWritersProduce) {
 }
 
 std::string StreamList(std::string_view type, uint32_t compression, uint16_t bitCount,
-                       size_t formatSize = 40) {
+                       size_t formatSize = 40, int32_t width = 0, int32_t height = 0) {
     std::string header(56, '\0');
     header.replace(0, 4, type);
     std::string format(formatSize, '\0');
     if (formatSize >= 20) {
+        format.replace(4, 4, Le32(static_cast<uint32_t>(width)));
+        format.replace(8, 4, Le32(static_cast<uint32_t>(height)));
         format[14] = static_cast<char>(bitCount);
         format[15] = static_cast<char>(bitCount >> 8);
         format.replace(16, 4, Le32(compression));
@@ -245,6 +251,46 @@ TEST(ParseAviFrameSize, FindsTheFirstVideoStreamsFormatAfterTheMainHeader) {
         EXPECT_EQ(header->Video, length < 192 ? std::nullopt : std::optional(VideoFormat{0, 24}))
             << length;
     }
+}
+
+TEST(ParseAviFrameSize, TakesTheSizeFromTheFirstVideoStreamsRecordWhenItHoldsOne) {
+    const std::string main = MainHeader(704, 480);
+    const std::string audio = StreamList("auds", 1, 16, 40, 640, 480);
+    constexpr int32_t kMinInt = std::numeric_limits<int32_t>::min();
+    struct Case {
+        const char* name;
+        std::string hdrl;
+        FrameSize size;
+    };
+    const Case cases[] = {
+        {"first of two video streams",
+         main + StreamList("vids", 0, 32, 40, 720, 576) + StreamList("vids", 0, 32, 40, 320, 240),
+         {720, 576}},
+        {"after an audio stream",
+         main + audio + StreamList("vids", 0, 24, 40, 352, -288),
+         {352, 288}},
+        {"largest top-down height",
+         main + StreamList("vids", 0, 24, 40, 8, -0x7FFFFFFF),
+         {8, 0x7FFFFFFF}},
+        // Sizes no frame has: the main header's stands.
+        {"no video stream", main + audio, {704, 480}},
+        {"width 0", main + StreamList("vids", 0, 24, 40, 0, 576), {704, 480}},
+        {"negative width", main + StreamList("vids", 0, 24, 40, -720, 576), {704, 480}},
+        {"height 0", main + StreamList("vids", 0, 24, 40, 720, 0), {704, 480}},
+        {"height without a positive counterpart",
+         main + StreamList("vids", 0, 24, 40, 720, kMinInt),
+         {704, 480}},
+        {"record cut before the size", main + StreamList("vids", 0, 24, 16, 720, 576), {704, 480}},
+    };
+    for (const auto& c : cases) {
+        const auto header = ParseAviFrameSize(Riff("AVI ", List("hdrl", c.hdrl)));
+        ASSERT_TRUE(header) << c.name;
+        EXPECT_EQ(header->Size, c.size) << c.name;
+    }
+    // The main header stays the gate: without it there is no answer.
+    EXPECT_EQ(
+        ParseAviFrameSize(Riff("AVI ", List("hdrl", StreamList("vids", 0, 24, 40, 720, 576)))),
+        std::nullopt);
 }
 
 // A file of any size: the given pieces at their offsets, zero bytes elsewhere. Counts what is

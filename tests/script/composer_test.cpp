@@ -290,6 +290,44 @@ TEST_F(SaveAVSTest, CropOfAnUnknownSizeCutsFromTheRightAndTheBottom) {
     EXPECT_THROW(SaveAVS(model, desktop), ConversionError);
 }
 
+TEST_F(SaveAVSTest, WithFft3dTheCropComesBeforeTheConversionAtAnEvenSize) {
+    struct Case {
+        std::string left, width, height;
+        std::string expected;
+    };
+    const Case cases[] = {
+        // The worked example on an RGB source: the crop starts on an odd pixel.
+        {"13", "700", "560", "Crop(13,8,700,560)"},
+        {"2", "716", "571", "Crop(2,8,716,570)"},
+        {"3", "715", "1", "Crop(3,8,714,1)"},
+        {"10", "?", "?", "Crop(10,8,-6,-4)"},
+        {"10", "-7", "wide", "Crop(10,8,-7,wide)"},
+        {"10", "$2BD", "0x231", "Crop(10,8,$2BD,0x231)"},
+    };
+    model.Memo1.Lines.Add(Source("film.avi"));
+    UseJobFile({"0:10"});
+    model.ComboBox1.Text = "FFT3D";
+    model.ComboBox1.ItemIndex = 4;
+    model.CheckBox1.Checked = true;
+    model.Edit3.Text = "8";
+    model.Edit6.Text = "6";
+    model.Edit4.Text = "4";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        model.Edit5.Text = c.left;
+        model.Edit7.Text = c.width;
+        model.Edit8.Text = c.height;
+
+        SaveAVS(model, desktop);
+
+        const Lines lines = Written();
+        ASSERT_EQ(lines.size(), 6u);
+        EXPECT_EQ(Lines(lines.begin() + 2, lines.end()),
+                  (Lines{Plugin("FluxSmooth.dll"), c.expected, "ConvertToYV12()",
+                         "fft3dgpu(OH=16,OW=16,BH=48,BW=48,BT=4,plane=4,Sigma=2,Sharpen=1)"}));
+    }
+}
+
 TEST_F(SaveAVSTest, WithoutAJobFileOnlyFadeAndAutoCropFollowTheSourceLine) {
     const std::string source = Source("film.avi");
     model.Memo1.Lines.Add(source);

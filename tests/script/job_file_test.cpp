@@ -148,6 +148,8 @@ TEST_F(JobFileTest, FitsTheCropToWhatTheSourceAccepts) {
         {"odd_719x575_audio.avi", "0,0,0,0", {"0", "0", "3", "1", "716", "574"}},
         {"hd_1920x1080.avi", "1,2,2,3", {"2", "2", "2", "4", "1916", "1074"}},
         {"cif_352x288_audio.avi", "5,6,4,6", {"6", "6", "6", "6", "340", "276"}},
+        // The first of two video streams, 720x576, not the 320x240 of the main header.
+        {"two_video_streams.avi", "10,8,7,8", {"10", "8", "10", "8", "700", "560"}},
         // No size: the insets, rounded up to even, are all there is to write.
         {"missing.avi", "10,8,7,8", {"10", "8", "8", "8", "?", "?"}},
         {"sound.wav", "9,7,0,3", {"10", "8", "0", "4", "?", "?"}},

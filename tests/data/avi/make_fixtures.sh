@@ -28,6 +28,10 @@ ff -f lavfi -i "$(black 720x576),format=bgra" -frames:v 0 -c:v rawvideo -flags:v
     -reserve_index_space 8 rgb32_720x576.avi
 ff -f lavfi -i "$(black 720x576),format=yuyv422" -frames:v 0 -c:v rawvideo -flags:v +bitexact \
     -reserve_index_space 8 yuy2_720x576.avi
+# RGB24: the same header with 24 bits per pixel (biBitCount at byte 186, biSizeImage at 192).
+cp rgb32_720x576.avi rgb24_720x576.avi
+printf '\030' | dd of=rgb24_720x576.avi bs=1 seek=186 conv=notrunc status=none
+printf '\000\374\022\000' | dd of=rgb24_720x576.avi bs=1 seek=192 conv=notrunc status=none
 
 # Files of other kinds.
 ff -f lavfi -i "$silence" -t 0.04 -c:a pcm_u8 sound.wav
