@@ -1,5 +1,6 @@
 #include "base/file_start.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "base/files.h"
@@ -15,8 +16,17 @@ std::optional<std::string> ReadFileStart(const std::string& path, size_t limit) 
     if (!file) {
         return std::nullopt;
     }
-    std::string bytes(limit, '\0');
-    file.read(bytes.data(), static_cast<std::streamsize>(limit));
+    // A buffer the size of the file when it is smaller than the limit: probes ask for megabytes
+    // and mostly get a few kilobytes.
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    file.seekg(0, std::ios::beg);
+    if (size < 0 || !file) {
+        return std::nullopt;
+    }
+    const size_t wanted = std::min(limit, static_cast<size_t>(size));
+    std::string bytes(wanted, '\0');
+    file.read(bytes.data(), static_cast<std::streamsize>(wanted));
     if (file.bad()) {
         return std::nullopt;
     }

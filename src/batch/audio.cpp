@@ -41,6 +41,8 @@ std::string FillPlaceholders(std::string_view argument, const std::string& in,
     return result;
 }
 
+}  // namespace
+
 std::string EncoderCommandLine(const std::string& program, const std::string& profile,
                                const std::string& in, const std::string& out) {
     std::vector<std::string> arguments{program};
@@ -53,8 +55,6 @@ std::string EncoderCommandLine(const std::string& program, const std::string& pr
     }
     return line;
 }
-
-}  // namespace
 
 void Button7Click(WindowModel& model, Desktop& desktop) {
     if (const auto files = desktop.ShowOpenDialog(model.OpenDialog5)) {

@@ -17,4 +17,10 @@ void Button6Click(WindowModel& model);
 // "Process file(s)" of the audio group: extraction, encoding, clean-up for every listed file.
 void ProcessAudio(WindowModel& model, Desktop& desktop);
 
+// The encoder's command line for one file: the program, then the words of the profile as the
+// command-line rules read them, with %in and %out in each word replaced by the input and output
+// names.
+std::string EncoderCommandLine(const std::string& program, const std::string& profile,
+                               const std::string& in, const std::string& out);
+
 }  // namespace morvek

@@ -118,6 +118,9 @@ std::optional<std::string> LoaderScriptProject(std::string_view script) {
     } catch (const ConversionError&) {
         // A delay in the audio name that no written script can hold.
         return std::nullopt;
+    } catch (const UnsafeNameError&) {
+        // A name that no written script can hold: a NUL or a lone CR in a literal.
+        return std::nullopt;
     }
     return project;
 }

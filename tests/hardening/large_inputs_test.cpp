@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,8 @@ using test::FakeDesktop;
 using test::ReadAll;
 using test::TempDir;
 
-// A field of /proc/self/status in bytes.
-size_t StatusBytes(const std::string& field) {
+// A field of /proc/self/status in bytes; nothing where the system has no such field.
+std::optional<size_t> StatusBytes(const std::string& field) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
@@ -47,31 +48,49 @@ size_t StatusBytes(const std::string& field) {
             return std::stoull(line.substr(field.size() + 1)) * 1024;
         }
     }
-    return 0;
+    return std::nullopt;
 }
 
-// The growth of the peak resident size from its creation on.
+// The growth of the peak resident size from its creation on, where the system tells it.
 class PeakMemory {
   public:
     PeakMemory() {
         // "5" resets the peak to the present size.
-        std::ofstream("/proc/self/clear_refs") << "5";
+        std::ofstream clear("/proc/self/clear_refs");
+        clear << "5";
+        clear.flush();
         start_ = StatusBytes("VmRSS");
+        reset_ = clear.good();
+    }
+    // Why the growth cannot be measured here; empty when it can.
+    std::string Unmeasurable() const {
+        if (MORVEK_SANITIZED) {
+            return "the sanitizer's own bookkeeping would be measured";
+        }
+        if (!start_ || !StatusBytes("VmHWM")) {
+            return "the system tells no resident size (/proc/self/status)";
+        }
+        if (!reset_) {
+            return "the peak resident size cannot be reset (/proc/self/clear_refs)";
+        }
+        return {};
     }
     size_t Growth() const {
-        const size_t peak = StatusBytes("VmHWM");
-        return peak > start_ ? peak - start_ : 0;
+        const size_t peak = StatusBytes("VmHWM").value_or(0);
+        return peak > *start_ ? peak - *start_ : 0;
     }
 
   private:
-    size_t start_ = 0;
+    std::optional<size_t> start_;
+    bool reset_ = false;
 };
 
 // Memory taken while reading `inputBytes` of input stays within 20 times the input, plus a few
-// megabytes the allocator may keep whatever the input.
+// megabytes the allocator may keep whatever the input. Where it cannot be measured the test says
+// so as a skip; the checks after this one still run, and a failure among them still fails it.
 void ExpectProportional(const PeakMemory& memory, size_t inputBytes) {
-    if (MORVEK_SANITIZED) {
-        return;  // the sanitizer's own bookkeeping would be measured
+    if (const std::string why = memory.Unmeasurable(); !why.empty()) {
+        GTEST_SKIP() << "memory not measured: " << why;
     }
     EXPECT_LT(memory.Growth(), 20 * inputBytes + (16u << 20)) << "input " << inputBytes << " bytes";
 }

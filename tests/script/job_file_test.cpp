@@ -352,6 +352,7 @@ TEST_F(JobFileTest, SurvivesBinaryGarbageAndLinesOfManyMegabytes) {
     garbage.insert(5000, "SetClipping(");
     const std::string error = Browse(dir.Write("garbage.vcf", garbage));
     // The noise after "SetClipping(" is no integer; the message holds it up to its first NUL.
+    ASSERT_FALSE(error.empty());
     EXPECT_EQ(error.front(), '\'');
     EXPECT_EQ(model.Memo3.Lines.Count(), 1u);
 

@@ -136,6 +136,10 @@ TEST(LoaderScriptProject, KnowsOnlyAScriptExactlyAsItWasWritten) {
          std::nullopt},
         {"project of another kind", ReplaceAll(plain, ".D2V", ".d2v"), std::nullopt},
         {"delay that is no number", ReplaceAll(withAudio, "-66ms", "x ms"), std::nullopt},
+        // Names that no script can be written for: asked to write them again, the writer refuses.
+        {"NUL in the project", ReplaceAll(plain, "/v/film", std::string("/v/fi\0lm", 8)),
+         std::nullopt},
+        {"CR in the audio name", ReplaceAll(withAudio, "film T01", "film\rT01"), std::nullopt},
         {"empty", "", std::nullopt},
     };
     for (const auto& c : cases) {

@@ -8,8 +8,8 @@
 
 #include "base/files.h"
 #include "runner/execute.h"
+#include "ui/common/open_file_dialog.h"
 #include "ui/win32/main_window.h"
-#include "ui/win32/open_file_dialog.h"
 
 namespace morvek {
 
@@ -41,7 +41,7 @@ std::optional<std::vector<std::string>> Win32Desktop::ShowOpenDialog(const OpenD
         }
         return std::nullopt;
     }
-    return SelectedFiles(buffer.c_str());
+    return SelectedFiles(buffer);
 }
 
 void Win32Desktop::ShowMessage(const std::string& caption, const std::string& text) {

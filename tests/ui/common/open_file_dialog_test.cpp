@@ -1,4 +1,4 @@
-#include "ui/win32/open_file_dialog.h"
+#include "ui/common/open_file_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +24,12 @@ TEST(OpenFileDialog, SelectionIsOnePathOrAFolderWithItsNames) {
         // A drive's root already ends with its separator.
         {"C:\\\0one.avi\0two.avi\0\0"s, {"C:\\one.avi", "C:\\two.avi"}},
         {"\0\0"s, {}},
+        // A buffer filled to its end without the closing zero bytes ends the list there.
+        {"C:\\films\0one.avi\0tw"s, {"C:\\films\\one.avi", "C:\\films\\tw"}},
+        {""s, {}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(SelectedFiles(c.buffer.c_str()), c.files) << c.buffer;
+        EXPECT_EQ(SelectedFiles(c.buffer), c.files) << c.buffer;
     }
 }
 

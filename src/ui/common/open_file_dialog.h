@@ -1,11 +1,13 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace morvek {
+
+// The texts that the system's open-file dialog takes and gives, without the dialog itself, so
+// that every build can test them.
 
 // "Video File(s)|*.AVI;*.AVS" as the system's open-file dialog takes a filter: the same pairs
 // separated by zero bytes, with one more zero byte at the end.
@@ -13,6 +15,7 @@ std::string DialogFilter(std::string_view filter);
 
 // The files chosen in an Explorer-style dialog that may select several: one full path, or the
 // folder followed by the file names, each ended by a zero byte, the whole ended by another.
-std::vector<std::string> SelectedFiles(const char* buffer);
+// Reading stops at that empty name or at the end of `buffer`, whichever comes first.
+std::vector<std::string> SelectedFiles(std::string_view buffer);
 
 }  // namespace morvek

@@ -1,6 +1,4 @@
-#include "ui/win32/open_file_dialog.h"
-
-#include <cstring>
+#include "ui/common/open_file_dialog.h"
 
 namespace morvek {
 
@@ -17,10 +15,12 @@ std::string DialogFilter(std::string_view filter) {
     return result;
 }
 
-std::vector<std::string> SelectedFiles(const char* buffer) {
+std::vector<std::string> SelectedFiles(std::string_view buffer) {
     std::vector<std::string> parts;
-    for (const char* part = buffer; *part != '\0'; part += std::strlen(part) + 1) {
-        parts.emplace_back(part);
+    while (!buffer.empty() && buffer.front() != '\0') {
+        const size_t end = buffer.find('\0');
+        parts.emplace_back(buffer.substr(0, end));
+        buffer.remove_prefix(end == std::string_view::npos ? buffer.size() : end + 1);
     }
     if (parts.size() <= 1) {
         return parts;
