@@ -85,7 +85,7 @@ class WindowActions : public ::testing::Test {
         desktop.SetOwner(window.get());
         window->Create();
         if (!window->TerminateRequested()) {
-            window->ShowCentred();
+            window->ShowPlaced();
         }
         return *window;
     }
