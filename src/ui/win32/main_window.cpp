@@ -153,6 +153,10 @@ bool MainWindow::PreTranslate(MSG& message) {
         Discard(message);
         return true;
     }
+    if ((message.message == WM_MOUSEWHEEL || message.message == WM_MOUSEHWHEEL) &&
+        RouteWheel(message)) {
+        return true;
+    }
     if (message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN) {
         shell_.KeyDown(static_cast<uint16_t>(message.wParam), PressedShiftKeys());
         if (window_ == nullptr) {

@@ -95,6 +95,10 @@ class MainWindow : private WindowToolkit {
     void ScrollTo(int x, int y);
     void Scrolled(int bar, int request);
     void Wheel(int bar, int delta);
+    // The system gives the wheel to the keyboard's focus. In a window that scrolls, the wheel
+    // scrolls what is under the mouse instead: a list with more to show that way, else the
+    // window. True when the window took it.
+    bool RouteWheel(MSG& message);
     // Brings the control with the keyboard's focus into view when the focus moved.
     void FollowFocus();
 

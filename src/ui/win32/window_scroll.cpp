@@ -1,6 +1,7 @@
 // The content scrolled inside a window smaller than it: the window's own scroll bars, the mouse
 // wheel, and the keyboard's focus, which brings a hidden control into view.
 #include <windows.h>
+#include <windowsx.h>
 
 #include <algorithm>
 
@@ -20,6 +21,18 @@ constexpr int kFocusMargin = 8;
 
 bool HasStyle(HWND window, DWORD style) {
     return (static_cast<DWORD>(::GetWindowLongPtrA(window, GWL_STYLE)) & style) != 0;
+}
+
+// Whether a control with its own scroll bar has more to show along it.
+bool CanScroll(HWND control, int bar) {
+    if (!HasStyle(control, bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) {
+        return false;
+    }
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE;
+    return ::GetScrollInfo(control, bar, &info) &&
+           info.nMax - info.nMin + 1 > static_cast<int>(info.nPage);
 }
 
 }  // namespace
@@ -143,6 +156,25 @@ void MainWindow::Wheel(int bar, int delta) {
     } else {
         ScrollTo(scroll_.x + notches * step, scroll_.y);
     }
+}
+
+bool MainWindow::RouteWheel(MSG& message) {
+    // A drop-down's open list holds the mouse and keeps the wheel.
+    if (!HasStyle(window_, WS_VSCROLL | WS_HSCROLL) || ::GetCapture() != nullptr) {
+        return false;
+    }
+    const int bar = message.message == WM_MOUSEWHEEL ? SB_VERT : SB_HORZ;
+    const POINT point{GET_X_LPARAM(message.lParam), GET_Y_LPARAM(message.lParam)};
+    HWND under = ::WindowFromPoint(point);
+    if (under == nullptr || (under != window_ && !::IsChild(window_, under))) {
+        return false;
+    }
+    if (under != window_ && CanScroll(under, bar)) {
+        message.hwnd = under;
+        return false;
+    }
+    Wheel(bar, GET_WHEEL_DELTA_WPARAM(message.wParam));
+    return true;
 }
 
 void MainWindow::FollowFocus() {

@@ -122,23 +122,43 @@ TEST_P(SmallScreen, ALowWorkAreaScrollsDownToTheSplitButton) {
     ExpectContentAtDesign();
 }
 
-TEST_P(SmallScreen, TheWheelTurnedOverAButtonScrollsTheWindow) {
+TEST_P(SmallScreen, TheWheelScrollsWhatIsUnderTheMouse) {
     window.ShowIn({0, 0, Px(800, dpi), Px(400, dpi)});
     UINT lines = 3;
     ::SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
     ASSERT_GT(lines, 0u);
-    // A button leaves the wheel to its parents: the group box, then the window.
-    HWND browse = Control("Button2");
-    ::PostMessageA(browse, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
-    window.PumpMessages();
-    EXPECT_EQ(window.ScrollPosition().y, static_cast<int>(lines) * Px(16, dpi));
-    // Half notches add up.
-    ::PostMessageA(browse, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA / 2), 0);
-    window.PumpMessages();
-    EXPECT_EQ(window.ScrollPosition().y, static_cast<int>(lines) * Px(16, dpi));
-    ::PostMessageA(browse, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA / 2), 0);
-    window.PumpMessages();
+    const int notch = static_cast<int>(lines) * Px(16, dpi);
+    // The system hands the wheel to the keyboard's focus, here the first list.
+    HWND focus = ::GetFocus();
+    ASSERT_EQ(focus, Control("Memo1"));
+    auto turn = [&](const char* over, int delta) {
+        RECT placed;
+        ::GetWindowRect(Control(over), &placed);
+        ::PostMessageA(
+            focus, WM_MOUSEWHEEL, MAKEWPARAM(0, delta),
+            MAKELPARAM((placed.left + placed.right) / 2, (placed.top + placed.bottom) / 2));
+        window.PumpMessages();
+    };
+    // Over a button the window scrolls; half notches add up.
+    turn("Button2", -WHEEL_DELTA);
+    EXPECT_EQ(window.ScrollPosition().y, notch);
+    turn("Button2", WHEEL_DELTA / 2);
+    EXPECT_EQ(window.ScrollPosition().y, notch);
+    turn("Button2", WHEEL_DELTA / 2);
     EXPECT_EQ(window.ScrollPosition().y, 0);
+    // Over a list with nothing more to show, so does the window.
+    turn("Memo1", -WHEEL_DELTA);
+    EXPECT_EQ(window.ScrollPosition().y, notch);
+    Scroll(WM_VSCROLL, SB_TOP);
+    // Over a list with more lines than it shows, the list scrolls and the window stays.
+    std::string many;
+    for (int i = 0; i < 40; ++i) {
+        many += "C:\\Video\\part" + std::to_string(i) + ".avi\r\n";
+    }
+    ::SetWindowTextA(Control("Memo1"), many.c_str());
+    turn("Memo1", -WHEEL_DELTA);
+    EXPECT_EQ(window.ScrollPosition().y, 0);
+    EXPECT_GT(::SendMessageA(Control("Memo1"), EM_GETFIRSTVISIBLELINE, 0, 0), 0);
 }
 
 TEST_P(SmallScreen, TheFocusBringsEveryControlIntoViewInBothDirections) {
@@ -177,6 +197,15 @@ TEST_P(SmallScreen, TheFocusBringsEveryControlIntoViewInBothDirections) {
     window.PumpMessages();
     EXPECT_TRUE(InView(Control("Memo1")));
     EXPECT_EQ(window.ScrollPosition().x, 0);
+    EXPECT_EQ(window.ScrollPosition().y, 0);
+
+    // The wheel tilted to the right over a button moves the view to the right.
+    RECT browse;
+    ::GetWindowRect(Control("Button2"), &browse);
+    ::PostMessageA(Control("Memo1"), WM_MOUSEHWHEEL, MAKEWPARAM(0, WHEEL_DELTA),
+                   MAKELPARAM(browse.left + 2, browse.top + 2));
+    window.PumpMessages();
+    EXPECT_GT(window.ScrollPosition().x, 0);
     EXPECT_EQ(window.ScrollPosition().y, 0);
 }
 
