@@ -21,7 +21,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         if (form.TerminateRequested()) {
             return 0;
         }
-        form.ShowCentred();
+        form.ShowPlaced();
         return form.RunMessageLoop();
     } catch (const std::exception& error) {
         ::MessageBoxA(nullptr, error.what(), "Morvek", MB_OK | MB_ICONERROR);

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,15 @@ namespace morvek {
 // runs the actions; this window only builds the controls, reads and writes their values, and
 // hands clicks, keys, drops and close requests to it. Every message goes through one window
 // procedure, which finds this object in GWLP_USERDATA and shows any error that reaches it.
+//
+// The window opens inside the work area of its monitor; where that is smaller than the window,
+// the window takes what there is and its content scrolls (scroll bars, the mouse wheel, and the
+// keyboard's focus, which brings a hidden control into view). When the window moves to a monitor
+// with another scale, it takes the system's suggested size and lays itself out anew at that
+// scale.
 class MainWindow : private WindowToolkit {
   public:
-    // `dpi`: pixels per inch of the monitor the window is laid out for; 0 for the system's.
+    // `dpi`: pixels per inch the window is laid out for; 0 for those of the monitor it opens on.
     explicit MainWindow(Desktop& desktop, int dpi = 0);
     ~MainWindow() override;
     MainWindow(const MainWindow&) = delete;
@@ -27,12 +34,17 @@ class MainWindow : private WindowToolkit {
     // Runs Init. Kept apart from construction so that its message boxes have this window as
     // their owner.
     void Create();
-    void ShowCentred();
+    // Shows the window in the work area of the monitor it opens on.
+    void ShowPlaced();
+    // Shows the window as if its monitor had this work area, in screen coordinates.
+    void ShowIn(const RECT& workArea);
 
     HWND Handle() const { return window_; }
     // The control built for a row of the control table or the line table; null for others.
     HWND Control(const std::string& name) const;
     int Dpi() const { return dpi_; }
+    // How far the content is scrolled, in pixels.
+    POINT ScrollPosition() const { return scroll_; }
     WindowModel& Model() { return shell_.Model(); }
     WindowShell& Shell() { return shell_; }
     bool TerminateRequested() const { return shell_.TerminateRequested(); }
@@ -45,6 +57,7 @@ class MainWindow : private WindowToolkit {
 
     // Handles every message waiting for this thread; the runner calls it every few dozen
     // milliseconds while a program runs, so the window repaints and answers a close request.
+    // A control the keyboard's focus moved to is then scrolled into view.
     void PumpMessages();
 
     // Runs the message loop until the window is closed or the application is told to end; the
@@ -52,6 +65,9 @@ class MainWindow : private WindowToolkit {
     int RunMessageLoop();
 
   private:
+    static constexpr const char* kClassName = "MorvekForm1";
+    static constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+    static constexpr DWORD kWindowExStyle = WS_EX_CONTROLPARENT;
     static constexpr int kFirstRowId = 100;
     static constexpr int kFirstLineId = 1000;
 
@@ -61,11 +77,31 @@ class MainWindow : private WindowToolkit {
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void ShowError(const char* text);
 
+    // window_layout.cpp: the controls, their fonts and places at the window's DPI.
     void Build();
     HWND BuildControl(const ControlSpec& row, size_t index);
-    // The window's font at `points` (0: the window's own size), made on first use.
+    // The window's font at `points` (0: the window's own size) and the window's DPI, made on
+    // first use.
     HFONT FontOf(int points);
+    // Places every control at the window's DPI less the scroll position, in its font; sets the
+    // content's size.
+    void Layout();
     void FitComboHeight(HWND box, int height);
+    void DpiChanged(int dpi, const RECT& suggested);
+
+    // window_scroll.cpp: the content scrolled inside a window smaller than it.
+    // Shows the scroll bars the content needs in the window's present size.
+    void FitScrollBars();
+    void ScrollTo(int x, int y);
+    void Scrolled(int bar, int request);
+    void Wheel(int bar, int delta);
+    // The system gives the wheel to the keyboard's focus. In a window that scrolls, the wheel
+    // scrolls what is under the mouse instead: a list with more to show that way, else the
+    // window. True when the window took it.
+    bool RouteWheel(MSG& message);
+    // Brings the control with the keyboard's focus into view when the focus moved.
+    void FollowFocus();
+
     HWND ParentOf(const char* parentName) const;
     HWND Window(const ControlSpec& row) const;
     bool IsOwnInput(const MSG& message) const;
@@ -84,12 +120,16 @@ class MainWindow : private WindowToolkit {
     WindowShell shell_;
     int dpi_;
     HWND window_ = nullptr;
-    std::vector<HFONT> fonts_;  // the window's font first, then those of rows with their own size
+    std::map<int, HFONT> fonts_;  // by size in points
     HBRUSH silver_ = nullptr;
     std::vector<HWND> rows_;   // by index in ControlTable()
     std::vector<HWND> lines_;  // by index in LineTable()
     bool shown_ = false;
     bool busy_ = false;
+    SIZE content_{0, 0};  // the controls' extent at the window's DPI
+    POINT scroll_{0, 0};
+    int wheel_[2] = {0, 0};  // wheel turns not yet scrolled, by bar, in WHEEL_DELTA parts
+    HWND focus_ = nullptr;
 };
 
 }  // namespace morvek

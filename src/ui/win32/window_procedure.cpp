@@ -131,6 +131,22 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 return TRUE;
             }
             break;
+        case WM_VSCROLL:
+        case WM_HSCROLL:
+            // The window's own bars; the controls' bars are theirs.
+            if (lParam == 0) {
+                Scrolled(message == WM_VSCROLL ? SB_VERT : SB_HORZ, LOWORD(wParam));
+                return 0;
+            }
+            break;
+        case WM_MOUSEWHEEL:
+        case WM_MOUSEHWHEEL:
+            // Turns the controls under the mouse did not use reach the window.
+            Wheel(message == WM_MOUSEWHEEL ? SB_VERT : SB_HORZ, GET_WHEEL_DELTA_WPARAM(wParam));
+            return 0;
+        case WM_DPICHANGED:
+            DpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            return 0;
         case WM_CLOSE:
             if (shell_.CloseRequested(shown_)) {
                 ::DestroyWindow(window_);

@@ -85,7 +85,7 @@ class WindowActions : public ::testing::Test {
         desktop.SetOwner(window.get());
         window->Create();
         if (!window->TerminateRequested()) {
-            window->ShowCentred();
+            window->ShowPlaced();
         }
         return *window;
     }
@@ -97,6 +97,20 @@ class WindowActions : public ::testing::Test {
     // A click as the mouse makes it: the button tells its parent, and the window runs its action.
     void Click(const char* name) const { ::SendMessageA(Control(name), BM_CLICK, 0, 0); }
     std::string Text(const char* name) const { return WindowText(Control(name)); }
+    // Files dragged onto a list, as the shell hands them to the window.
+    void Drop(const char* list, const std::vector<std::string>& files) const {
+        std::string names;
+        for (const std::string& file : files) {
+            names += file + '\0';
+        }
+        names += '\0';
+        HGLOBAL memory = ::GlobalAlloc(GHND, sizeof(DROPFILES) + names.size());
+        auto* drop = static_cast<DROPFILES*>(::GlobalLock(memory));
+        drop->pFiles = sizeof(DROPFILES);
+        std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(), names.size());
+        ::GlobalUnlock(memory);
+        ::PostMessageA(Control(list), WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+    }
     std::string Avi(const std::string& name) const {
         return tmp.Write("videos/" + name,
                          ReadAll(std::string(MORVEK_TEST_DATA_DIR) + "avi/pal_720x576.avi"));
@@ -207,14 +221,7 @@ TEST_F(WindowActions, FilesDroppedOnAListAreTakenAsItsBrowseTakesThem) {
     const std::string talk = Avi("talk.avi");
     const std::string notes = tmp.Write("notes.txt", "x");
     Open();
-    // What the shell hands a window for files dragged onto it.
-    std::string names = talk + '\0' + notes + '\0' + '\0';
-    HGLOBAL memory = ::GlobalAlloc(GHND, sizeof(DROPFILES) + names.size());
-    auto* drop = static_cast<DROPFILES*>(::GlobalLock(memory));
-    drop->pFiles = sizeof(DROPFILES);
-    std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(), names.size());
-    ::GlobalUnlock(memory);
-    ::PostMessageA(Control("Memo5"), WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+    Drop("Memo5", {talk, notes});
     window->PumpMessages();
     EXPECT_EQ(Text("Memo5"), talk);
     ASSERT_EQ(dialogs.MessageBoxes.size(), 1u);
@@ -257,6 +264,23 @@ TEST_F(WindowActions, ClosingTheWindowWritesTheSettings) {
     ::PostMessageA(window->Handle(), WM_CLOSE, 0, 0);
     EXPECT_EQ(window->RunMessageLoop(), 0);
     EXPECT_NE(ReadAll(prog + "Morvek.ini").find("IOFade=abc"), std::string::npos);
+}
+
+// The title bar's close button, as the system passes it on, right after an action that opened a
+// dialog and one that showed a message: the first request closes the window.
+TEST_F(WindowActions, TheFirstCloseAfterADialogAndAMessageClosesTheWindow) {
+    const std::string notes = tmp.Write("notes.txt", "x");
+    Open();
+    Click("Button2");  // the source dialog, cancelled
+    ASSERT_EQ(dialogs.OpenDialogs.size(), 1u);
+    Drop("Memo5", {notes});
+    window->PumpMessages();
+    ASSERT_EQ(dialogs.MessageBoxes.size(), 1u);
+    EXPECT_TRUE(::IsWindowEnabled(window->Handle()));
+    ::SetWindowTextA(Control("Edit9"), "77");
+    ::PostMessageA(window->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_EQ(window->RunMessageLoop(), 0);
+    EXPECT_NE(ReadAll(prog + "Morvek.ini").find("IOFade=77"), std::string::npos);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The native window as built from the control table: every row and line against the control the
-// system created for it, at several monitor resolutions.
+// system created for it, at several monitor resolutions, as opened there or moved there from a
+// monitor at 100 %.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "fake_desktop.h"
@@ -72,11 +74,30 @@ RECT Rect(int x, int y, int width, int height, int dpi) {
     return {Px(x, dpi), Px(y, dpi), Px(x, dpi) + Px(width, dpi), Px(y, dpi) + Px(height, dpi)};
 }
 
-class WindowLayout : public ::testing::TestWithParam<int> {
+class WindowLayout : public ::testing::TestWithParam<std::tuple<int, bool>> {
   protected:
-    int dpi = GetParam();
+    WindowLayout() {
+        if (moved) {
+            // As the system tells a window moved to a monitor of this scale: its frame around
+            // the content at the new scale.
+            HWND main = window.Handle();
+            RECT outer;
+            RECT client;
+            ::GetWindowRect(main, &outer);
+            ::GetClientRect(main, &client);
+            const RECT suggested{
+                outer.left, outer.top,
+                outer.left + (outer.right - outer.left - client.right) + Px(561, dpi),
+                outer.top + (outer.bottom - outer.top - client.bottom) + Px(617, dpi)};
+            ::SendMessageA(main, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                           reinterpret_cast<LPARAM>(&suggested));
+        }
+    }
+
+    int dpi = std::get<0>(GetParam());
+    bool moved = std::get<1>(GetParam());
     FakeDesktop desktop;
-    MainWindow window{desktop, dpi};
+    MainWindow window{desktop, moved ? 96 : dpi};
 
     HWND ParentOf(const char* name) const {
         return *name == '\0' ? window.Handle() : window.Control(name);
@@ -171,7 +192,7 @@ TEST_P(WindowLayout, ChildrenStandInTheTablesTabOrder) {
     }
 }
 
-TEST_P(WindowLayout, WindowFitsItsControlsWithTheSystemMenuOnlyCentred) {
+TEST_P(WindowLayout, WindowFitsItsControlsWithTheSystemMenuOnlyCentredInTheWorkArea) {
     HWND main = window.Handle();
     EXPECT_EQ(TextOf(main), "Morvek V4.1");
     const DWORD style = StyleOf(main);
@@ -183,15 +204,24 @@ TEST_P(WindowLayout, WindowFitsItsControlsWithTheSystemMenuOnlyCentred) {
     EXPECT_EQ(client.right, Px(561, dpi));
     EXPECT_EQ(client.bottom, Px(617, dpi));
 
-    window.ShowCentred();
+    window.ShowPlaced();
     RECT outer;
     ::GetWindowRect(main, &outer);
-    EXPECT_NEAR((outer.left + outer.right) / 2, ::GetSystemMetrics(SM_CXSCREEN) / 2, 1);
-    EXPECT_NEAR((outer.top + outer.bottom) / 2, ::GetSystemMetrics(SM_CYSCREEN) / 2, 1);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    ASSERT_TRUE(::GetMonitorInfoA(::MonitorFromWindow(main, MONITOR_DEFAULTTONEAREST), &monitor));
+    const RECT& area = monitor.rcWork;
+    EXPECT_NEAR((outer.left + outer.right) / 2, (area.left + area.right) / 2, 1);
+    EXPECT_NEAR((outer.top + outer.bottom) / 2, (area.top + area.bottom) / 2, 1);
+    // The work area here is larger than the window: nothing scrolls.
+    EXPECT_FALSE(StyleOf(main) & (WS_VSCROLL | WS_HSCROLL));
+    ::GetClientRect(main, &client);
+    EXPECT_EQ(client.right, Px(561, dpi));
+    EXPECT_EQ(client.bottom, Px(617, dpi));
 }
 
 TEST_P(WindowLayout, TabMovesThroughTheTableOrderAcrossGroups) {
-    window.ShowCentred();
+    window.ShowPlaced();
     EXPECT_EQ(::GetFocus(), window.Control("Memo1"));
     ::SetFocus(window.Control("Edit1"));
     for (const char* next : {"Button3", "Edit2", "Button4"}) {
@@ -202,7 +232,12 @@ TEST_P(WindowLayout, TabMovesThroughTheTableOrderAcrossGroups) {
 }
 
 // 100 %, 150 % and 200 %.
-INSTANTIATE_TEST_SUITE_P(Dpi, WindowLayout, ::testing::Values(96, 144, 192));
+INSTANTIATE_TEST_SUITE_P(Dpi, WindowLayout,
+                         ::testing::Combine(::testing::Values(96, 144, 192), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<int, bool>>& info) {
+                             return std::to_string(std::get<0>(info.param)) +
+                                    (std::get<1>(info.param) ? "MovedFrom96" : "");
+                         });
 
 }  // namespace
 }  // namespace morvek::test
