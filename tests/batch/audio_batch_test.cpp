@@ -302,7 +302,7 @@ TEST_F(AudioBatch, AnExtractorThatMadeNoWavIsNamedAndItsEntryIsNotEncoded) {
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0].Tool, "writes_nothing");
     EXPECT_EQ(calls[1].Tool, "BeSweet");
-    EXPECT_EQ(calls[1].Args[1], song);
+    EXPECT_EQ(calls[1].Args[1], "P=" + song);
     EXPECT_EQ(calls[2].Tool, "writes_nothing");
     ASSERT_EQ(desktop.Messages.size(), 1u);
     EXPECT_EQ(desktop.Messages[0].Text, "These programs ran but did not make their file:\n" + prog +
