@@ -89,12 +89,18 @@ void ProcessAudio(WindowModel& model, Desktop& desktop) {
 
         if (!isWav) {
             desktop.ReportProgress({"Audio", i + 1, total, "extracting", file});
-            failures.Add(extractor, file,
-                         desktop.ExecuteAndWait(QuoteProgram(extractor) + " " +
-                                                    QuoteArgument(file) + " " + QuoteArgument(wav),
-                                                folder, true, true));
+            const StartResult started = desktop.ExecuteAndWait(
+                QuoteProgram(extractor) + " " + QuoteArgument(file) + " " + QuoteArgument(wav),
+                folder, true, true);
+            failures.Add(extractor, file, started);
+            // A start is not a success: an extractor that failed (or a Wine that ran nothing)
+            // leaves no WAV behind.
+            if (started && !FileExists(wav)) {
+                failures.AddMissingOutput(extractor, file, "made no WAV file", started);
+            }
         }
-        if (model.CheckBox4.Checked) {
+        // The encoder is never handed a WAV that is not there.
+        if (model.CheckBox4.Checked && (isWav || FileExists(wav))) {
             const int index = model.ComboBox2.ItemIndex < 0 ? 0 : model.ComboBox2.ItemIndex;
             const std::string& profile = model.BS_Profiles.Lines[static_cast<size_t>(index)];
             const std::string line =

@@ -11,10 +11,14 @@ namespace morvek {
 struct StartResult {
     bool Started = false;
     std::string Reason;  // empty when started
+    // Started through the Wine loader as a 32-bit Windows program: a Wine without its 32-bit part
+    // "starts" such a program, runs nothing and ends with success, so only the missing output of
+    // the program shows that it did not run.
+    bool Wine32Bit = false;
 
     explicit operator bool() const { return Started; }
-    static StartResult Ok() { return {true, {}}; }
-    static StartResult Failed(std::string reason) { return {false, std::move(reason)}; }
+    static StartResult Ok() { return {true, {}, false}; }
+    static StartResult Failed(std::string reason) { return {false, std::move(reason), false}; }
 };
 
 // Starts one process from a whole command line, program path first. The line is split into

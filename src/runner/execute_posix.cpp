@@ -131,6 +131,7 @@ StartResult ExecuteAndWait(const std::string& commandLine, const std::string& cu
     const std::string& program = arguments[0];
     const bool hasFolder = program.find('/') != std::string::npos;
     int error = Spawn(program, !hasFolder, argv, currentDir, pid);
+    bool throughWine = false;
     // A Windows program fails here unless the system hands such files to Wine by itself, and a
     // copy from Windows often lacks the execute permission too: start it through the loader then.
     if ((error == ENOEXEC || error == EACCES) && hasFolder &&
@@ -141,6 +142,7 @@ StartResult ExecuteAndWait(const std::string& commandLine, const std::string& cu
         }
         argv.insert(argv.begin(), const_cast<char*>(loader->c_str()));
         error = Spawn(*loader, false, argv, currentDir, pid);
+        throughWine = true;
     }
     if (error != 0) {
         return StartResult::Failed(StartFailureReason(error));
@@ -148,7 +150,9 @@ StartResult ExecuteAndWait(const std::string& commandLine, const std::string& cu
     if (wait) {
         WaitForExit(pid, whileWaiting);
     }
-    return StartResult::Ok();
+    StartResult started = StartResult::Ok();
+    started.Wine32Bit = throughWine && Is32BitWindowsProgram(ProgramFile(program, currentDir));
+    return started;
 }
 
 }  // namespace morvek

@@ -68,6 +68,7 @@ StartResult ExecuteAndWait(const std::string& commandLine, const std::string& cu
 
     // The record's size is the size of the record of this build: 68 bytes in a 32-bit program,
     // 104 in a 64-bit one.
+    static_assert(sizeof(STARTUPINFOA) == (sizeof(void*) == 4 ? 68 : 104));
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW | STARTF_FORCEONFEEDBACK;

@@ -11,6 +11,10 @@ namespace morvek {
 // Whether `path` is a regular file that begins like a Windows executable ("MZ").
 bool IsWindowsProgram(const std::string& path);
 
+// Whether `path` is a 32-bit Windows program: an "MZ" file whose PE header has the optional header
+// of PE32 (not PE32+).
+bool Is32BitWindowsProgram(const std::string& path);
+
 // The Wine loader: the first of "wine", then "wine64", found as an executable file in the folders
 // of `searchPath` (PATH's form, folders separated by ':'; empty entries are skipped, so the
 // working folder is never searched). Nothing when neither is there.

@@ -24,6 +24,34 @@ bool IsWindowsProgram(const std::string& path) {
     return read == sizeof magic && magic[0] == 'M' && magic[1] == 'Z';
 }
 
+bool Is32BitWindowsProgram(const std::string& path) {
+    if (!IsWindowsProgram(path)) {
+        return false;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return false;
+    }
+    // The DOS header's last field gives where the PE header starts: its signature, the 20-byte
+    // file header, then the optional header, whose first two bytes tell PE32 from PE32+.
+    const auto readAt = [file](long offset, unsigned char* bytes, size_t count) {
+        return std::fseek(file, offset, SEEK_SET) == 0 &&
+               std::fread(bytes, 1, count, file) == count;
+    };
+    unsigned char lfanew[4] = {};
+    unsigned char header[26] = {};
+    bool pe32 = false;
+    if (readAt(0x3C, lfanew, sizeof lfanew)) {
+        const unsigned long start = lfanew[0] | (lfanew[1] << 8) | (lfanew[2] << 16) |
+                                    (static_cast<unsigned long>(lfanew[3]) << 24);
+        pe32 = start <= 0x10000000 && readAt(static_cast<long>(start), header, sizeof header) &&
+               header[0] == 'P' && header[1] == 'E' && header[2] == 0 && header[3] == 0 &&
+               header[24] == 0x0B && header[25] == 0x01;
+    }
+    std::fclose(file);
+    return pe32;
+}
+
 namespace {
 
 bool IsExecutableFile(const std::string& path) {

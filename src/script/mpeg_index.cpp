@@ -165,6 +165,12 @@ StartFailures GenerateAVS(const std::string& inputs, const std::string& scriptPa
         failures.Add(SplitCommandLine(commandLine).front(), inputs, started);
         return failures;
     }
+    // A loader script for a project the indexer did not write would only fail later, in AviSynth.
+    if (!FileExists(base + ".D2V")) {
+        failures.AddMissingOutput(SplitCommandLine(commandLine).front(), inputs,
+                                  "made no project file", started);
+        return failures;
+    }
     // The whole text first: a delay that is not a number or an unwritable name leaves the old
     // script, or none, rather than half a new one.
     WriteFileSafely(scriptPath, LoaderScript(programFolder, base, FindDemuxedAudio(base)));

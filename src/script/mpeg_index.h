@@ -12,8 +12,8 @@
 namespace morvek {
 
 // Has DGIndex index `inputs` (one MPEG path, or several joined by commas) and writes the loader
-// script `scriptPath`. When the indexer cannot be started, no script is written and the result
-// names it, for the caller to report.
+// script `scriptPath`. When the indexer cannot be started, or ran but wrote no project file, no
+// script is written and the result names it, for the caller to report.
 StartFailures GenerateAVS(const std::string& inputs, const std::string& scriptPath,
                           Desktop& desktop);
 

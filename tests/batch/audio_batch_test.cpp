@@ -262,23 +262,53 @@ TEST_F(AudioBatch, ProgramsThatCannotStartAreSkippedAndNamedOnceAtTheEnd) {
     test::WriteAll(prog + "BeSweet.exe", "no run permission");
     const std::string a = Media("a.avi");
     const std::string b = Media("b.avi");
-    model.Memo5.Lines = {a, b};
+    const std::string c = Media("c.wav");
+    const std::string d = Media("d.wav");
+    model.Memo5.Lines = {a, b, c, d};
     model.CheckBox4.Checked = true;
-    model.CheckBox5.Checked = true;  // the WAV was never written; deleting it is ignored
+    model.CheckBox5.Checked = true;
     model.BS_Profiles.Lines = {"P=%in"};
 
     ProcessAudio(model, desktop);
 
+    // No extractor, so no WAV for a and b: the encoder is tried for the WAV entries only.
     ASSERT_EQ(desktop.Runs.size(), 4u);
     for (const auto& run : desktop.Runs) {
         EXPECT_FALSE(run.Started) << run.CommandLine;
     }
+    EXPECT_NE(desktop.Runs[2].CommandLine.find(c), std::string::npos);
     ASSERT_EQ(desktop.Messages.size(), 1u);
     EXPECT_EQ(desktop.Messages[0].Text, "These programs could not be started:\n" + prog +
                                             "avs2wav.exe (not found)\n    for " + a + "\n    for " +
                                             b + "\n" + prog + "BeSweet.exe (" + kNotAProgramReason +
-                                            ")\n    for " + a + "\n    for " + b);
+                                            ")\n    for " + c + "\n    for " + d);
     EXPECT_TRUE(model.Button8.Enabled);
+}
+
+TEST_F(AudioBatch, AnExtractorThatMadeNoWavIsNamedAndItsEntryIsNotEncoded) {
+    std::filesystem::remove(prog + "avs2wav.exe");
+    test::InstallTool("writes_nothing", prog + "avs2wav.exe");
+    const std::string a = Media("a.avi");
+    const std::string song = Media("song.wav");
+    const std::string b = Media("b.avi");
+    model.Memo5.Lines = {a, song, b};
+    model.CheckBox4.Checked = true;
+    model.CheckBox5.Checked = true;
+    model.BS_Profiles.Lines = {"P=%in"};
+
+    ProcessAudio(model, desktop);
+
+    const auto calls = log.Calls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].Tool, "writes_nothing");
+    EXPECT_EQ(calls[1].Tool, "BeSweet");
+    EXPECT_EQ(calls[1].Args[1], "P=" + song);
+    EXPECT_EQ(calls[2].Tool, "writes_nothing");
+    ASSERT_EQ(desktop.Messages.size(), 1u);
+    EXPECT_EQ(desktop.Messages[0].Text, "These programs ran but did not make their file:\n" + prog +
+                                            "avs2wav.exe (made no WAV file)\n    for " + a +
+                                            "\n    for " + b);
+    EXPECT_TRUE(Exists(song));
 }
 
 TEST_F(AudioBatch, AStopFinishesTheEntryInProgressAndStartsNoOther) {

@@ -32,5 +32,38 @@ TEST(StartFailures, EachProgramAndReasonIsNamedOnceWithItsEntries) {
     EXPECT_EQ(desktop.Messages[0].Text, expected + "\n\nNothing was written.");
 }
 
+TEST(StartFailures, ProgramsThatMadeNothingFollowUnderTheirOwnHeading) {
+    StartFailures failures;
+    failures.AddMissingOutput("/p/x", "a", "made no WAV file", StartResult::Ok());
+    failures.Add("/p/enc", "a", StartResult::Failed("not found"));
+    failures.AddMissingOutput("/p/x", "b", "made no WAV file", StartResult::Ok());
+    EXPECT_FALSE(failures.Empty());
+
+    EXPECT_EQ(failures.Text(),
+              "These programs could not be started:\n/p/enc (not found)\n    for a\n\n"
+              "These programs ran but did not make their file:\n/p/x (made no WAV file)\n"
+              "    for a\n    for b");
+}
+
+TEST(StartFailures, AWindowsProgramOf32BitsRunThroughWineAddsHowToGet32BitWine) {
+    StartResult underWine = StartResult::Ok();
+    underWine.Wine32Bit = true;
+    StartFailures failures;
+    failures.AddMissingOutput("/p/dgindex.exe", "/v/a.mpg", "made no project file", underWine);
+    failures.AddMissingOutput("/p/x", "b", "made no WAV file", StartResult::Ok());
+
+    const std::string text = failures.Text();
+    EXPECT_EQ(text.rfind("These programs ran but did not make their file:\n/p/dgindex.exe (made "
+                         "no project file)\n    for /v/a.mpg\n/p/x (made no WAV file)\n    for b"
+                         "\n\nA 32-bit Windows program was run through Wine, ",
+                         0),
+              0u)
+        << text;
+    for (const char* step : {"sudo dpkg --add-architecture i386\n", "sudo apt-get update\n",
+                             "sudo apt-get install wine32:i386\n", "wineboot -u"}) {
+        EXPECT_NE(text.find(step), std::string::npos) << step;
+    }
+}
+
 }  // namespace
 }  // namespace morvek

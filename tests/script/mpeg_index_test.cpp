@@ -264,6 +264,17 @@ TEST_F(GenerateAVSTest, AnIndexerThatCannotStartIsNamedAndLeavesTheScriptAlone) 
     EXPECT_TRUE(desktop.Messages.empty());  // the caller reports it
 }
 
+TEST_F(GenerateAVSTest, AnIndexerThatMadeNoProjectIsNamedAndLeavesTheScriptAlone) {
+    InstallTool("writes_nothing", programFolder + Native("DGIndex/DGIndex.exe"));
+    test::WriteAll(scriptPath, "old");
+    const StartFailures failures = GenerateAVS(videoFolder + "film.mpg", scriptPath, desktop);
+    EXPECT_EQ(log.Calls().size(), 1u);
+    EXPECT_EQ(ReadAll(scriptPath), "old");
+    EXPECT_EQ(failures.Text(), "These programs ran but did not make their file:\n" + programFolder +
+                                   test::Native("/DGIndex/DGIndex.exe") +
+                                   " (made no project file)\n    for " + videoFolder + "film.mpg");
+}
+
 TEST_F(GenerateAVSTest, ADelayThatIsNoNumberLeavesNoHalfWrittenScript) {
     InstallIndexer();
     test::ScopedEnv audio("MORVEK_DGINDEX_AUDIO", " T01 DELAY 12 ms.mpa");

@@ -166,27 +166,43 @@ TEST(AVIBrowser, IndexesMpegStreamsWithEarlierEntriesAndListsOnlyTheLoaderScript
     EXPECT_EQ(model.SourceFolder, "/remembered/");
 }
 
-TEST(AVIBrowser, AnIndexerThatCannotStartIsReportedAndTheListStaysAsItWas) {
-    TempDir tmp;
-    WindowModel model;
-    model.Memo1.Lines.Add(tmp / "earlier.avi");
-    FakeDesktop desktop(tmp.Path());  // no indexer below this program folder
-    desktop.ChooseFiles({tmp / "film.vob", tmp / "film 2.vob"});
+TEST(AVIBrowser, AnIndexerThatCannotStartOrMadeNoProjectIsReportedAndTheListStaysAsItWas) {
+    struct Row {
+        const char* label;
+        const char* indexer;  // the stand-in put in the indexer's place; none when empty
+        std::string heading;
+        std::string reason;
+    };
+    for (const Row& row :
+         {Row{"missing", "", "These programs could not be started:", "not found"},
+          Row{"made nothing", "writes_nothing",
+              "These programs ran but did not make their file:", "made no project file"}}) {
+        SCOPED_TRACE(row.label);
+        TempDir tmp;
+        ToolLog log(tmp / "calls.log");
+        if (*row.indexer != '\0') {
+            test::InstallTool(row.indexer, tmp / "DGIndex/DGIndex.exe");
+        }
+        WindowModel model;
+        model.Memo1.Lines.Add(tmp / "earlier.avi");
+        FakeDesktop desktop(tmp.Path());
+        desktop.ChooseFiles({tmp / "film.vob", tmp / "film 2.vob"});
 
-    AVIBrowser(model, desktop);
+        AVIBrowser(model, desktop);
 
-    ASSERT_EQ(desktop.Runs.size(), 1u);
-    EXPECT_FALSE(desktop.Runs[0].Started);
-    const std::string inputs = tmp / "earlier.avi," + tmp / "film.vob," + tmp / "film 2.vob";
-    EXPECT_EQ(SplitCommandLine(desktop.Runs[0].CommandLine).at(6), "-IF=[" + inputs + "]");
-    EXPECT_FALSE(Exists(tmp / "film.AVS"));
-    EXPECT_EQ(model.Memo1.Lines.Lines(), Lines{tmp / "earlier.avi"});
-    EXPECT_FALSE(model.CheckBox7.Enabled);
-    ASSERT_EQ(desktop.Messages.size(), 1u);
-    EXPECT_EQ(desktop.Messages[0].Text,
-              "These programs could not be started:\n" + tmp.Path() +
-                  Native("/DGIndex/DGIndex.exe") + " (not found)\n    for " + inputs +
-                  "\n\nNo loader script was written; the source list is as it was.");
+        ASSERT_EQ(desktop.Runs.size(), 1u);
+        EXPECT_EQ(desktop.Runs[0].Started, *row.indexer != '\0');
+        const std::string inputs = tmp / "earlier.avi," + tmp / "film.vob," + tmp / "film 2.vob";
+        EXPECT_EQ(SplitCommandLine(desktop.Runs[0].CommandLine).at(6), "-IF=[" + inputs + "]");
+        EXPECT_FALSE(Exists(tmp / "film.AVS"));
+        EXPECT_EQ(model.Memo1.Lines.Lines(), Lines{tmp / "earlier.avi"});
+        EXPECT_FALSE(model.CheckBox7.Enabled);
+        ASSERT_EQ(desktop.Messages.size(), 1u);
+        EXPECT_EQ(desktop.Messages[0].Text,
+                  row.heading + "\n" + tmp.Path() + Native("/DGIndex/DGIndex.exe") + " (" +
+                      row.reason + ")\n    for " + inputs +
+                      "\n\nNo loader script was written; the source list is as it was.");
+    }
 }
 
 }  // namespace

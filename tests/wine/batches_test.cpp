@@ -20,9 +20,12 @@
 namespace morvek {
 namespace {
 
+using test::Bits;
+using test::BitsName;
 using test::Exists;
 using test::FakeDesktop;
 using test::InstallWindowsTool;
+using test::NamesProgram;
 using test::OnDriveZ;
 using test::ReadAll;
 using test::TempDir;
@@ -42,12 +45,14 @@ bool AllStarted(const FakeDesktop& desktop) {
     return !desktop.Runs.empty();
 }
 
-TEST(WindowsTools, AudioBatchExtractsWithTheWindowsExtractorAndEncodesTheWavItWrote) {
+class WindowsTools : public test::WindowsToolsTest {};
+
+TEST_P(WindowsTools, AudioBatchExtractsWithTheWindowsExtractorAndEncodesTheWavItWrote) {
     TempDir tmp;
     ToolLog log(tmp / "calls.log");
     const std::string prog = tmp.MakeDir("Morvek Program") + "/";
-    InstallWindowsTool("fake_avs2wav", prog + "avs2wav.exe");
-    InstallWindowsTool("fake_besweet", prog + "BeSweet.exe");
+    Install("fake_avs2wav", prog + "avs2wav.exe");
+    Install("fake_besweet", prog + "BeSweet.exe");
     FakeDesktop desktop(prog);
     WindowModel model;
     model.VDubPath.Text = tmp.MakeDir("vdub") + "/";
@@ -63,21 +68,23 @@ TEST(WindowsTools, AudioBatchExtractsWithTheWindowsExtractorAndEncodesTheWavItWr
     EXPECT_TRUE(AllStarted(desktop));
     const auto calls = log.Calls();
     ASSERT_EQ(calls.size(), 3u);
-    EXPECT_EQ(calls[0].Args, (Args{OnDriveZ(prog + "avs2wav.exe"), talk, base + ".WAV"}));
+    EXPECT_TRUE(NamesProgram(calls[0].Args.at(0), prog + "avs2wav.exe"));
+    EXPECT_EQ(Args(calls[0].Args.begin() + 1, calls[0].Args.end()), (Args{talk, base + ".WAV"}));
     EXPECT_EQ(calls[0].CurrentDir, OnDriveZ(WithoutSlash(prog)));
-    EXPECT_EQ(calls[1].Args,
-              (Args{OnDriveZ(prog + "BeSweet.exe"), "OGG=-core(", "-input", base + ".WAV",
-                    "-output", base + ".ogg", ")", "-ogg(", "-q", "4", ")"}));
+    EXPECT_TRUE(NamesProgram(calls[1].Args.at(0), prog + "BeSweet.exe"));
+    EXPECT_EQ(Args(calls[1].Args.begin() + 1, calls[1].Args.end()),
+              (Args{"OGG=-core(", "-input", base + ".WAV", "-output", base + ".ogg", ")", "-ogg(",
+                    "-q", "4", ")"}));
     EXPECT_EQ(calls[1].CurrentDir, OnDriveZ(WithoutSlash(prog)));
     EXPECT_EQ(calls[2].Args[3], song);  // a WAV entry goes straight to the encoder
     EXPECT_EQ(ReadAll(base + ".WAV"), std::string("RIFF\0\0\0\0WAVE", 12));
 }
 
-TEST(WindowsTools, SplitBatchRunsTheWindowsSplitterInItsFolderWithASpace) {
+TEST_P(WindowsTools, SplitBatchRunsTheWindowsSplitterInItsFolderWithASpace) {
     TempDir tmp;
     ToolLog log(tmp / "calls.log");
     const std::string tools = tmp.MakeDir("split tools") + "/";
-    InstallWindowsTool("fake_avisplit", tools + "avisplit.exe");
+    Install("fake_avisplit", tools + "avisplit.exe");
     FakeDesktop desktop(tmp.MakeDir("prog") + "/");
     WindowModel model;
     model.SplitToolFolder = tools;
@@ -91,9 +98,11 @@ TEST(WindowsTools, SplitBatchRunsTheWindowsSplitterInItsFolderWithASpace) {
     EXPECT_TRUE(AllStarted(desktop));
     const auto calls = log.Calls();
     ASSERT_EQ(calls.size(), 2u);
-    const std::string splitter = OnDriveZ(tools + "avisplit.exe");
-    EXPECT_EQ(calls[0].Args, (Args{splitter, show, "700", "-x", "-n", "-l"}));
-    EXPECT_EQ(calls[1].Args, (Args{splitter, other, "700", "-x", "-n", "-l"}));
+    for (size_t i = 0; i < calls.size(); ++i) {
+        EXPECT_TRUE(NamesProgram(calls[i].Args.at(0), tools + "avisplit.exe"));
+        EXPECT_EQ(Args(calls[i].Args.begin() + 1, calls[i].Args.end()),
+                  (Args{i == 0 ? show : other, "700", "-x", "-n", "-l"}));
+    }
     EXPECT_EQ(calls[0].CurrentDir, OnDriveZ(WithoutSlash(tools)));
 }
 
@@ -109,11 +118,11 @@ class ScopedEnv {
     const char* name_;
 };
 
-TEST(WindowsTools, MpegIndexingNamesTheFilesTheWindowsIndexerWrote) {
+TEST_P(WindowsTools, MpegIndexingNamesTheFilesTheWindowsIndexerWrote) {
     TempDir tmp;
     ToolLog log(tmp / "calls.log");
     const std::string prog = tmp.MakeDir("Morvek Program") + "/";
-    InstallWindowsTool("fake_dgindex", prog + "DGIndex/DGIndex.exe");
+    Install("fake_dgindex", prog + "DGIndex/DGIndex.exe");
     FakeDesktop desktop(prog);
     const std::string video = tmp.MakeDir("My Video") + "/";
     const std::string base = video + "film";
@@ -125,9 +134,10 @@ TEST(WindowsTools, MpegIndexingNamesTheFilesTheWindowsIndexerWrote) {
     EXPECT_TRUE(AllStarted(desktop));
     const auto calls = log.Calls();
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].Args, (Args{OnDriveZ(prog + "/DGIndex/DGIndex.exe"), "-IA=1", "-FO=0",
-                                   "-YR=2", "-TN=1", "-OM=1", "-IF=[" + inputs + "]", "-DSD=0",
-                                   "-DRC=0", "-DSA=0", "-OF=[" + base + "]", "-exit"}));
+    EXPECT_TRUE(NamesProgram(calls[0].Args.at(0), prog + "/DGIndex/DGIndex.exe"));
+    EXPECT_EQ(Args(calls[0].Args.begin() + 1, calls[0].Args.end()),
+              (Args{"-IA=1", "-FO=0", "-YR=2", "-TN=1", "-OM=1", "-IF=[" + inputs + "]", "-DSD=0",
+                    "-DRC=0", "-DSA=0", "-OF=[" + base + "]", "-exit"}));
     EXPECT_EQ(calls[0].CurrentDir, OnDriveZ(WithoutSlash(prog)));
     const std::string project = base + ".D2V";
     const std::string demuxed = base + " T01 DELAY -66ms.mpa";
@@ -143,6 +153,78 @@ TEST(WindowsTools, MpegIndexingNamesTheFilesTheWindowsIndexerWrote) {
         EXPECT_NE(projectText.find("\r\n" + input + "\r\n"), std::string::npos) << input;
     }
     EXPECT_EQ(ReadAll(demuxed), "mpa");
+}
+
+INSTANTIATE_TEST_SUITE_P(, WindowsTools, ::testing::Values(Bits::k32, Bits::k64), BitsName);
+
+// A tool that ran but made nothing, as any 32-bit tool does under a Wine without its 32-bit part:
+// the entry is named once at the end, nothing is encoded, and for a 32-bit Windows program the
+// message says how to add 32-bit Wine. Runs on every machine: the stand-in writes nothing itself.
+TEST(WindowsToolsThatMadeNothing, AreNamedOnceAndA32BitOneBringsTheWineHint) {
+    for (const Bits bits : {Bits::k32, Bits::k64}) {
+        SCOPED_TRACE(static_cast<int>(bits));
+        TempDir tmp;
+        ToolLog log(tmp / "calls.log");
+        const std::string prog = tmp.MakeDir("prog") + "/";
+        InstallWindowsTool("writes_nothing", prog + "avs2wav.exe", bits);
+        InstallWindowsTool("fake_besweet", prog + "BeSweet.exe");
+        FakeDesktop desktop(prog);
+        WindowModel model;
+        model.VDubPath.Text = tmp.MakeDir("vdub") + "/";
+        model.CheckBox4.Checked = true;
+        model.BS_Profiles.Lines = {"P=%in"};
+        const std::string talk = tmp.Write("media/talk.avi", "x");
+        model.Memo5.Lines = {talk};
+
+        ProcessAudio(model, desktop);
+
+        ASSERT_EQ(desktop.Runs.size(), 1u);  // the extractor only
+        EXPECT_TRUE(desktop.Runs[0].Started);
+        ASSERT_EQ(desktop.Messages.size(), 1u);
+        const std::string& text = desktop.Messages[0].Text;
+        EXPECT_EQ(text.rfind("These programs ran but did not make their file:\n" + prog +
+                                 "avs2wav.exe (made no WAV file)\n    for " + talk,
+                             0),
+                  0u)
+            << text;
+        const bool hint = text.find("apt-get install wine32:i386") != std::string::npos;
+        EXPECT_EQ(hint, bits == Bits::k32) << text;
+    }
+}
+
+// What a user of a machine that cannot run 32-bit programs sees with the real, 32-bit tools: Wine
+// is started, runs nothing, and the message says why that may be.
+TEST(WindowsToolsThatMadeNothing, A32BitExtractorThatThisMachineCannotRunIsNamedWithTheWineHint) {
+    if (test::MachineRuns32BitPrograms()) {
+        GTEST_SKIP() << "this machine runs 32-bit programs: the 32-bit extractor makes its WAV "
+                        "here (the 32bit rows above prove it)";
+    }
+    TempDir tmp;
+    const std::string prog = tmp.MakeDir("prog") + "/";
+    InstallWindowsTool("fake_avs2wav", prog + "avs2wav.exe", Bits::k32);
+    InstallWindowsTool("fake_besweet", prog + "BeSweet.exe", Bits::k32);
+    FakeDesktop desktop(prog);
+    WindowModel model;
+    model.VDubPath.Text = tmp.MakeDir("vdub") + "/";
+    model.CheckBox4.Checked = true;
+    model.BS_Profiles.Lines = {"P=%in"};
+    const std::string talk = tmp.Write("media/talk.avi", "x");
+    model.Memo5.Lines = {talk};
+
+    ProcessAudio(model, desktop);
+
+    ASSERT_EQ(desktop.Runs.size(), 1u);
+    ASSERT_EQ(desktop.Messages.size(), 1u);
+    const std::string& text = desktop.Messages[0].Text;
+    EXPECT_EQ(text.rfind("These programs ran but did not make their file:\n" + prog +
+                             "avs2wav.exe (made no WAV file)\n    for " + talk +
+                             "\n\nA 32-bit "
+                             "Windows program was run through Wine, which may be unable to run "
+                             "32-bit programs.",
+                         0),
+              0u)
+        << text;
+    EXPECT_FALSE(Exists(tmp / "media/talk.WAV"));
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // Names that a careless command line would misread, handed to Windows programs under Wine: each
 // arrives as exactly one argument, unchanged, as the program's C runtime reads its command line,
 // and where Windows can hold the name as a file name, the files the program writes are the ones
-// the loader script names. Names with a line break are refused before any program runs, and a
-// name that is not UTF-8 has no Windows form at all, so neither is in this table.
+// the loader script names; where it cannot, the program writes nothing, and the file it did not
+// make is reported instead of being handed on. Names with a line break are refused before any
+// program runs, and a name that is not UTF-8 has no Windows form at all, so neither is in this
+// table.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -24,8 +26,11 @@
 namespace morvek {
 namespace {
 
+using test::Bits;
+using test::BitsName;
 using test::FakeDesktop;
 using test::InstallWindowsTool;
+using test::NamesProgram;
 using test::OnDriveZ;
 using test::ReadAll;
 using test::TempDir;
@@ -91,12 +96,12 @@ class ScopedEnv {
 
 // Each row gets fresh folders, a program folder with the Windows stand-ins, and a log of calls.
 struct Scene {
-    explicit Scene(const std::string& programFolderName)
+    Scene(const std::string& programFolderName, Bits bits)
         : prog(tmp.MakeDir(programFolderName) + "/") {
-        InstallWindowsTool("fake_dgindex", prog + "DGIndex/DGIndex.exe");
-        InstallWindowsTool("fake_avs2wav", prog + "avs2wav.exe");
-        InstallWindowsTool("fake_besweet", prog + "BeSweet.exe");
-        InstallWindowsTool("fake_avisplit", prog + "avisplit.exe");
+        InstallWindowsTool("fake_dgindex", prog + "DGIndex/DGIndex.exe", bits);
+        InstallWindowsTool("fake_avs2wav", prog + "avs2wav.exe", bits);
+        InstallWindowsTool("fake_besweet", prog + "BeSweet.exe", bits);
+        InstallWindowsTool("fake_avisplit", prog + "avisplit.exe", bits);
     }
     std::string Media(const std::string& name) { return tmp.Write("media/" + name, "x"); }
     bool AllStarted() const {
@@ -130,10 +135,12 @@ void ForEachPlace(const Row& row) {
     }
 }
 
-TEST(HostileNamesUnderWine, MpegStreamsReachTheWindowsIndexerAndTheScriptNamesWhatItWrote) {
+class HostileNamesUnderWine : public test::WindowsToolsTest {};
+
+TEST_P(HostileNamesUnderWine, MpegStreamsReachTheWindowsIndexerAndTheScriptNamesWhatItWrote) {
     const ScopedEnv audio("MORVEK_DGINDEX_AUDIO", " T01 DELAY 40ms.mpa");
-    ForEachPlace([](const Name& name, bool inProgramFolder) {
-        Scene scene(inProgramFolder ? name.text : "prog");
+    ForEachPlace([this](const Name& name, bool inProgramFolder) {
+        Scene scene(inProgramFolder ? name.text : "prog", GetParam());
         const std::string stream = scene.Media((inProgramFolder ? "film" : name.text) + ".mpg");
         const std::string base = stream.substr(0, stream.size() - 4);
 
@@ -142,28 +149,38 @@ TEST(HostileNamesUnderWine, MpegStreamsReachTheWindowsIndexerAndTheScriptNamesWh
         EXPECT_TRUE(scene.AllStarted());
         const auto calls = scene.log.Calls();
         ASSERT_EQ(calls.size(), 1u);
-        EXPECT_EQ(calls[0].Args.at(0), OnDriveZ(scene.prog + "/DGIndex/DGIndex.exe"));
+        EXPECT_TRUE(NamesProgram(calls[0].Args.at(0), scene.prog + "/DGIndex/DGIndex.exe"));
         EXPECT_EQ(calls[0].Args.at(6), "-IF=[" + stream + "]");
         EXPECT_EQ(calls[0].Args.at(10), "-OF=[" + base + "]");
         EXPECT_EQ(calls[0].CurrentDir, OnDriveZ(WithoutSlash(scene.prog)));
+        if (!name.windowsName) {
+            // The indexer cannot write a project under a name Windows cannot hold: no script for
+            // it, the list as it was, and the indexer named.
+            EXPECT_FALSE(test::Exists(base + ".AVS"));
+            EXPECT_EQ(scene.model.Memo1.Lines.Lines(), Args{});
+            ASSERT_EQ(scene.desktop.Messages.size(), 1u);
+            EXPECT_NE(scene.desktop.Messages[0].Text.find("DGIndex.exe (made no project file)\n"
+                                                          "    for " +
+                                                          stream + "\n"),
+                      std::string::npos)
+                << scene.desktop.Messages[0].Text;
+            return;
+        }
+        EXPECT_TRUE(scene.desktop.Messages.empty());
         const Args script = SplitLines(ReadAll(base + ".AVS"));
         ASSERT_GE(script.size(), 4u);
         EXPECT_EQ(CalledWith(script[0], "LoadPlugin"), scene.prog + "Plugins/DGDecode.dll");
-        if (name.windowsName) {
-            EXPECT_EQ(CalledWith(script[2], "V=mpeg2source"), base + ".D2V");
-            EXPECT_EQ(CalledWith(script[3], "A = MPASource"), base + " T01 DELAY 40ms.mpa");
-            // Written by a Windows program: its text is in the Windows code page.
-            EXPECT_EQ(ReadAll(base + ".D2V").rfind("DGIndexProjectFile16\r\n1\r\n", 0), 0u);
-            EXPECT_EQ(ReadAll(base + " T01 DELAY 40ms.mpa"), "mpa");
-        } else {
-            EXPECT_EQ(CalledWith(script[2], "mpeg2source"), base + ".D2V");
-        }
+        EXPECT_EQ(CalledWith(script[2], "V=mpeg2source"), base + ".D2V");
+        EXPECT_EQ(CalledWith(script[3], "A = MPASource"), base + " T01 DELAY 40ms.mpa");
+        // Written by a Windows program: its text is in the Windows code page.
+        EXPECT_EQ(ReadAll(base + ".D2V").rfind("DGIndexProjectFile16\r\n1\r\n", 0), 0u);
+        EXPECT_EQ(ReadAll(base + " T01 DELAY 40ms.mpa"), "mpa");
     });
 }
 
-TEST(HostileNamesUnderWine, AudioEntriesReachTheWindowsExtractorAndEncoderAsOneArgumentEach) {
-    ForEachPlace([](const Name& name, bool inProgramFolder) {
-        Scene scene(inProgramFolder ? name.text : "prog");
+TEST_P(HostileNamesUnderWine, AudioEntriesReachTheWindowsExtractorAndEncoderAsOneArgumentEach) {
+    ForEachPlace([this](const Name& name, bool inProgramFolder) {
+        Scene scene(inProgramFolder ? name.text : "prog", GetParam());
         scene.model.VDubPath.Text = scene.tmp.MakeDir("vdub") + "/";
         scene.model.CheckBox4.Checked = true;
         // The last argument is the bare name, so a name ending in a backslash ends an argument.
@@ -176,22 +193,36 @@ TEST(HostileNamesUnderWine, AudioEntriesReachTheWindowsExtractorAndEncoderAsOneA
 
         EXPECT_TRUE(scene.AllStarted());
         const auto calls = scene.log.Calls();
-        ASSERT_EQ(calls.size(), 2u);
-        EXPECT_EQ(calls[0].Args,
-                  (Args{OnDriveZ(scene.prog + "avs2wav.exe"), entry, base + ".WAV"}));
-        EXPECT_EQ(calls[1].Args,
-                  (Args{OnDriveZ(scene.prog + "BeSweet.exe"), "MP3=-core(", "-input", base + ".WAV",
-                        "-output", base + ".mp3", ")", "-logfile", base}));
-        EXPECT_EQ(calls[1].CurrentDir, OnDriveZ(WithoutSlash(scene.prog)));
-        if (name.windowsName) {
-            EXPECT_EQ(ReadAll(base + ".WAV"), std::string("RIFF\0\0\0\0WAVE", 12));
+        ASSERT_GE(calls.size(), 1u);
+        EXPECT_TRUE(NamesProgram(calls[0].Args.at(0), scene.prog + "avs2wav.exe"));
+        EXPECT_EQ(Args(calls[0].Args.begin() + 1, calls[0].Args.end()),
+                  (Args{entry, base + ".WAV"}));
+        if (!name.windowsName) {
+            // No WAV under a name Windows cannot hold: the extractor is named, the encoder not
+            // started.
+            EXPECT_EQ(calls.size(), 1u);
+            ASSERT_EQ(scene.desktop.Messages.size(), 1u);
+            EXPECT_NE(scene.desktop.Messages[0].Text.find("avs2wav.exe (made no WAV file)\n"
+                                                          "    for " +
+                                                          entry),
+                      std::string::npos)
+                << scene.desktop.Messages[0].Text;
+            return;
         }
+        ASSERT_EQ(calls.size(), 2u);
+        EXPECT_TRUE(NamesProgram(calls[1].Args.at(0), scene.prog + "BeSweet.exe"));
+        EXPECT_EQ(Args(calls[1].Args.begin() + 1, calls[1].Args.end()),
+                  (Args{"MP3=-core(", "-input", base + ".WAV", "-output", base + ".mp3", ")",
+                        "-logfile", base}));
+        EXPECT_EQ(calls[1].CurrentDir, OnDriveZ(WithoutSlash(scene.prog)));
+        EXPECT_EQ(ReadAll(base + ".WAV"), std::string("RIFF\0\0\0\0WAVE", 12));
+        EXPECT_TRUE(scene.desktop.Messages.empty());
     });
 }
 
-TEST(HostileNamesUnderWine, SplitEntriesReachTheWindowsSplitterAsOneArgumentInItsFolder) {
-    ForEachPlace([](const Name& name, bool inToolFolder) {
-        Scene scene(inToolFolder ? name.text : "prog");
+TEST_P(HostileNamesUnderWine, SplitEntriesReachTheWindowsSplitterAsOneArgumentInItsFolder) {
+    ForEachPlace([this](const Name& name, bool inToolFolder) {
+        Scene scene(inToolFolder ? name.text : "prog", GetParam());
         scene.model.SplitToolFolder = scene.prog;
         scene.model.Edit11.Text = "700";
         const std::string entry = scene.Media((inToolFolder ? "show" : name.text) + ".avi");
@@ -202,11 +233,15 @@ TEST(HostileNamesUnderWine, SplitEntriesReachTheWindowsSplitterAsOneArgumentInIt
         EXPECT_TRUE(scene.AllStarted());
         const auto calls = scene.log.Calls();
         ASSERT_EQ(calls.size(), 1u);
-        EXPECT_EQ(calls[0].Args,
-                  (Args{OnDriveZ(scene.prog + "avisplit.exe"), entry, "700", "-x", "-n", "-l"}));
+        EXPECT_TRUE(NamesProgram(calls[0].Args.at(0), scene.prog + "avisplit.exe"));
+        EXPECT_EQ(Args(calls[0].Args.begin() + 1, calls[0].Args.end()),
+                  (Args{entry, "700", "-x", "-n", "-l"}));
         EXPECT_EQ(calls[0].CurrentDir, OnDriveZ(WithoutSlash(scene.prog)));
     });
 }
+
+INSTANTIATE_TEST_SUITE_P(, HostileNamesUnderWine, ::testing::Values(Bits::k32, Bits::k64),
+                         BitsName);
 
 }  // namespace
 }  // namespace morvek

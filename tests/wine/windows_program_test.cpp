@@ -16,13 +16,18 @@
 namespace morvek {
 namespace {
 
+using test::Bits;
+using test::BitsName;
 using test::Exists;
+using test::NamesProgram;
 using test::OnDriveZ;
 using test::TempDir;
 using test::ToolLog;
 using Args = std::vector<std::string>;
 
-TEST(WindowsProgram, GetsEveryArgumentAsTheCRuntimeReadsItAndTheWorkingFolder) {
+class WindowsProgram : public test::WindowsToolsTest {};
+
+TEST_P(WindowsProgram, GetsEveryArgumentAsTheCRuntimeReadsItAndTheWorkingFolder) {
     TempDir tmp;
     ToolLog log(tmp / "calls.log");
     const std::string work = tmp.MakeDir("work folder");
@@ -55,7 +60,7 @@ TEST(WindowsProgram, GetsEveryArgumentAsTheCRuntimeReadsItAndTheWorkingFolder) {
         std::filesystem::remove(log.Path());
         const std::string program = tmp / "tools with space/record.exe";
         std::filesystem::remove(program);
-        test::InstallWindowsTool("record_args", program);
+        Install("record_args", program);
         ::chmod(program.c_str(), mode);
         Args line = {program};
         line.insert(line.end(), arguments.begin(), arguments.end());
@@ -64,18 +69,17 @@ TEST(WindowsProgram, GetsEveryArgumentAsTheCRuntimeReadsItAndTheWorkingFolder) {
 
         const auto calls = log.Calls();
         ASSERT_EQ(calls.size(), 1u);
-        Args expected = line;
-        expected[0] = OnDriveZ(program);
-        EXPECT_EQ(calls[0].Args, expected);
+        EXPECT_TRUE(NamesProgram(calls[0].Args.at(0), program));
+        EXPECT_EQ(Args(calls[0].Args.begin() + 1, calls[0].Args.end()), arguments);
         EXPECT_EQ(calls[0].CurrentDir, OnDriveZ(std::filesystem::canonical(work).string()));
     }
 }
 
-TEST(WindowsProgram, IsWaitedForWhileTheCallbackKeepsRunning) {
+TEST_P(WindowsProgram, IsWaitedForWhileTheCallbackKeepsRunning) {
     TempDir tmp;
     ToolLog log(tmp / "calls.log");
     const std::string program = tmp / "slow.exe";
-    test::InstallWindowsTool("slow_record", program);
+    Install("slow_record", program);
 
     int callbacksWhileRunning = 0;
     const StartResult started =
@@ -89,6 +93,8 @@ TEST(WindowsProgram, IsWaitedForWhileTheCallbackKeepsRunning) {
     EXPECT_EQ(log.Calls().size(), 1u);  // recorded only at the program's very end
     EXPECT_GE(callbacksWhileRunning, 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(, WindowsProgram, ::testing::Values(Bits::k32, Bits::k64), BitsName);
 
 }  // namespace
 }  // namespace morvek

@@ -140,6 +140,31 @@ TEST_F(WindowActions, AudioButtonsBrowseProcessAndClear) {
     EXPECT_EQ(ListText("Memo5"), "");
 }
 
+TEST_F(WindowActions, AnExtractorThatMadeNoWavIsNamedOnceAndNothingIsEncoded) {
+    InstallTool("writes_nothing", prog + "avs2wav.exe");
+    InstallTool("fake_besweet", prog + "BeSweet.exe");
+    WriteAll(vdub + "VirtualDub.exe", "");
+    const std::string talk = Avi("talk.avi");
+    const std::string show = Avi("show.avi");
+    Open();
+    ASSERT_TRUE(Get<QCheckBox>("CheckBox4")->isChecked());
+    desktop.ChooseFiles({talk, show});
+    Click("Button7");
+
+    Click("Button8");
+
+    const auto calls = log.Calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].Tool, "writes_nothing");
+    EXPECT_EQ(calls[1].Tool, "writes_nothing");
+    ASSERT_EQ(desktop.Messages.size(), 1u);
+    EXPECT_EQ(desktop.Messages[0].Text, "These programs ran but did not make their file:\n" + prog +
+                                            "avs2wav.exe (made no WAV file)\n    for " + talk +
+                                            "\n    for " + show);
+    EXPECT_TRUE(Get<QPushButton>("Button8")->isEnabled());
+    EXPECT_EQ(form->windowTitle(), "Morvek V4.1");
+}
+
 TEST_F(WindowActions, SplitButtonsBrowseProcessAndClear) {
     InstallTool("fake_avisplit", split + "avisplit.exe");
     const std::string show = Avi("show.avi");
