@@ -208,11 +208,19 @@ ScriptOpening OpenWithAvisynth(const std::string& scriptPath) {
     return opening;
 }
 
+// A plugin that faults ends the child at once with the fault's code: no debugger, no error
+// report that keeps the window waiting.
+LONG WINAPI EndOnFault(EXCEPTION_POINTERS* fault) {
+    ::TerminateProcess(::GetCurrentProcess(), fault->ExceptionRecord->ExceptionCode);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
 }  // namespace
 
 int AnswerForScript(const std::string& answerHandle, const std::string& scriptPath) {
     // A plugin that fails must not stop on a system error box nobody sees.
     ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
+    ::SetUnhandledExceptionFilter(EndOnFault);
     char* end = nullptr;
     const unsigned long long value = strtoull(answerHandle.c_str(), &end, 10);
     if (answerHandle.empty() || *end != '\0') {
