@@ -126,7 +126,12 @@ std::string ColourFormat(const Api& api, void* env, const AvsValue& clip, int pi
         text = name.d.string;
     }
     api.ReleaseValue(name);
-    if (!text.empty()) {
+    // The answer holds a name as one word.
+    const bool word = !text.empty() && text.size() <= 32 &&
+                      text.find_first_not_of(
+                          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                          "0123456789_") == std::string::npos;
+    if (word) {
         return text;
     }
     switch (static_cast<uint32_t>(pixelType)) {
@@ -179,7 +184,7 @@ ScriptOpening Open(const Api& api, const std::string& scriptPath) {
         facts.AudioRate = info->audio_samples_per_second;
         facts.AudioChannels = info->nchannels;
         facts.ColourFormat =
-            info->width > 0 ? ColourFormat(api, env, result, info->pixel_type) : "";
+            info->width > 0 ? ColourFormat(api, env, result, info->pixel_type) : "none";
         api.ReleaseClip(clip);
     }
     api.ReleaseValue(result);

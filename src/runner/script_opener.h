@@ -21,8 +21,8 @@ bool AvisynthInstalled();
 
 // Starts `program` (empty: this program) as the child for `scriptPath` and waits for its answer,
 // calling `whileWaiting` every few dozen milliseconds; a child that has not answered after
-// `limitSeconds` is stopped (TimedOut). Throws FileError-like std::runtime_error when the child
-// cannot be started.
+// `limitSeconds` is stopped (TimedOut). Throws std::runtime_error with the system's reason when
+// the child cannot be started.
 ScriptOpening OpenScriptInChild(const std::string& program, const std::string& scriptPath,
                                 int limitSeconds, const std::function<void()>& whileWaiting);
 

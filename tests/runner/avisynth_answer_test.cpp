@@ -11,12 +11,16 @@ using Outcome = ScriptOpening::Outcome;
 using namespace std::string_literals;
 
 TEST(AvisynthAnswer, WhatTheChildWritesIsReadBackAsItWas) {
-    ScriptOpening opened;
-    opened.Result = Outcome::Opened;
-    opened.Clip = {1500, 30000, 1001, 700, 560, "YUY2", 48000, 2};
-    const ScriptOpening read = ReadAvisynthAnswer(WriteAvisynthAnswer(opened));
-    EXPECT_EQ(read.Result, Outcome::Opened);
-    EXPECT_EQ(read.Clip, opened.Clip);
+    // A clip with video, and one of audio alone, whose colour format the child names "none".
+    for (const ClipFacts& clip : {ClipFacts{1500, 30000, 1001, 700, 560, "YUY2", 48000, 2},
+                                  ClipFacts{0, 25, 1, 0, 0, "none", 44100, 1}}) {
+        ScriptOpening opened;
+        opened.Result = Outcome::Opened;
+        opened.Clip = clip;
+        const ScriptOpening read = ReadAvisynthAnswer(WriteAvisynthAnswer(opened));
+        EXPECT_EQ(read.Result, Outcome::Opened);
+        EXPECT_EQ(read.Clip, opened.Clip);
+    }
 
     for (const Outcome outcome : {Outcome::Refused, Outcome::NoAviSynth}) {
         ScriptOpening failed;
