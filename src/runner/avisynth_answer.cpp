@@ -17,9 +17,10 @@ constexpr std::string_view kNoAvisynth = "no-avisynth\n";
 constexpr size_t kMaxErrorText = 4000;
 constexpr size_t kMaxColourFormat = 32;
 
-// Plain decimal digits within [low, high]; nothing else, no sign, no leading blanks.
+// Plain decimal digits as the writer writes them, within [low, high]: no sign, no blanks, no
+// leading zeros.
 std::optional<int64_t> ReadNumber(std::string_view text, int64_t low, int64_t high) {
-    if (text.empty() || text.size() > 18) {
+    if (text.empty() || text.size() > 18 || (text.size() > 1 && text[0] == '0')) {
         return std::nullopt;
     }
     int64_t value = 0;

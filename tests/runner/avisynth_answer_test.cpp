@@ -46,6 +46,7 @@ TEST(AvisynthAnswer, AnythingElseIsNoAnswer) {
         "MORVEK-AVISYNTH 1\nclip 1  25 1 2 2 YUY2 0 0\n",       // an empty field
         "MORVEK-AVISYNTH 1\nclip -1 25 1 2 2 YUY2 0 0\n",       // negative
         "MORVEK-AVISYNTH 1\nclip +1 25 1 2 2 YUY2 0 0\n",
+        "MORVEK-AVISYNTH 1\nclip 1 025 1 2 2 YUY2 0 0\n",          // not as the child writes it
         "MORVEK-AVISYNTH 1\nclip 2147483648 25 1 2 2 YUY2 0 0\n",  // beyond AviSynth's int
         "MORVEK-AVISYNTH 1\nclip 1 4294967296 1 2 2 YUY2 0 0\n",   // beyond its unsigned
         "MORVEK-AVISYNTH 1\nclip 99999999999999999999 25 1 2 2 YUY2 0 0\n",
