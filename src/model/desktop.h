@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/controls.h"
+#include "runner/avisynth_answer.h"
 #include "runner/execute.h"
 
 namespace morvek {
@@ -49,6 +50,16 @@ class Desktop {
 
     // The folder of the running executable, with its trailing separator.
     virtual std::string ProgramFolder() = 0;
+
+    // Whether the user's AviSynth is installed to open the scripts this program writes; a quick
+    // look-up. None by default (and on Linux, where there is no user's AviSynth).
+    virtual bool HasAvisynth() { return false; }
+    // Opens a script with it as a video program would, in a process of its own with a time limit,
+    // and waits for the answer as ExecuteAndWait waits for a program.
+    virtual ScriptOpening OpenScript(const std::string& /*path*/) { return {}; }
+    // A short note the window shows in its caption until the next action, with no box to click
+    // away.
+    virtual void ShowNote(const std::string& /*text*/) {}
 };
 
 }  // namespace morvek

@@ -12,6 +12,7 @@
 #include "base/path.h"
 #include "base/text.h"
 #include "script/crop_fit.h"
+#include "script/script_check.h"
 #include "script/script_end.h"
 #include "script/script_string.h"
 
@@ -217,6 +218,7 @@ void SaveAVS(WindowModel& model, Desktop& desktop) {
     if (model.CheckBox6.Checked) {
         model.Memo5.Lines.Add(target);
     }
+    OpenWrittenScript(target, desktop);
 }
 
 }  // namespace morvek

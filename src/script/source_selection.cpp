@@ -7,6 +7,7 @@
 #include "base/text.h"
 #include "model/actions.h"
 #include "script/mpeg_index.h"
+#include "script/script_check.h"
 
 namespace morvek {
 
@@ -71,6 +72,7 @@ void TakeSources(WindowModel& model, Desktop& desktop, const std::vector<std::st
     // The loader script stands for the streams from now on.
     sources.Clear();
     sources.Add(scriptPath);
+    OpenWrittenScript(scriptPath, desktop);
 }
 
 }  // namespace morvek

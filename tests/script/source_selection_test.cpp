@@ -145,6 +145,7 @@ TEST(AVIBrowser, IndexesMpegStreamsWithEarlierEntriesAndListsOnlyTheLoaderScript
     model.SourceFolder = "/remembered/";
     FakeDesktop desktop(programFolder);
     desktop.ChooseFiles({video + "film.MPG", video + "film 2.mpg"});
+    desktop.Avisynth = test::Opening(ScriptOpening::Outcome::Opened);
 
     AVIBrowser(model, desktop);
 
@@ -161,6 +162,8 @@ TEST(AVIBrowser, IndexesMpegStreamsWithEarlierEntriesAndListsOnlyTheLoaderScript
                                    "DelayAudio(0.000)\r\n"),
               std::string::npos);
     EXPECT_EQ(model.Memo1.Lines.Lines(), Lines{script});
+    // The user's AviSynth opened the loader once it stood for the streams.
+    EXPECT_EQ(desktop.OpenedScripts, Lines{script});
     EXPECT_TRUE(model.CheckBox7.Enabled);
     EXPECT_EQ(model.Edit2.Text, "C:\\MOVIE.AVS");
     EXPECT_EQ(model.SourceFolder, "/remembered/");
@@ -187,6 +190,7 @@ TEST(AVIBrowser, AnIndexerThatCannotStartOrMadeNoProjectIsReportedAndTheListStay
         model.Memo1.Lines.Add(tmp / "earlier.avi");
         FakeDesktop desktop(tmp.Path());
         desktop.ChooseFiles({tmp / "film.vob", tmp / "film 2.vob"});
+        desktop.Avisynth = test::Opening(ScriptOpening::Outcome::Opened);
 
         AVIBrowser(model, desktop);
 
@@ -197,6 +201,7 @@ TEST(AVIBrowser, AnIndexerThatCannotStartOrMadeNoProjectIsReportedAndTheListStay
         EXPECT_FALSE(Exists(tmp / "film.AVS"));
         EXPECT_EQ(model.Memo1.Lines.Lines(), Lines{tmp / "earlier.avi"});
         EXPECT_FALSE(model.CheckBox7.Enabled);
+        EXPECT_TRUE(desktop.OpenedScripts.empty());
         ASSERT_EQ(desktop.Messages.size(), 1u);
         EXPECT_EQ(desktop.Messages[0].Text,
                   row.heading + "\n" + tmp.Path() + Native("/DGIndex/DGIndex.exe") + " (" +

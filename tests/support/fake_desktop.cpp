@@ -31,4 +31,12 @@ StartResult FakeDesktop::ExecuteAndWait(const std::string& commandLine,
     return result;
 }
 
+ScriptOpening FakeDesktop::OpenScript(const std::string& path) {
+    OpenedScripts.push_back(path);
+    if (WhileRunning) {
+        WhileRunning();
+    }
+    return Avisynth.value_or(ScriptOpening{});
+}
+
 }  // namespace morvek::test

@@ -10,6 +10,13 @@
 
 namespace morvek::test {
 
+// What the user's AviSynth makes of a script, as a Desktop gives it.
+inline ScriptOpening Opening(ScriptOpening::Outcome result, ClipFacts clip = {},
+                             std::string error = {}, unsigned long exitCode = 0,
+                             int limitSeconds = 0) {
+    return {result, std::move(clip), std::move(error), exitCode, limitSeconds};
+}
+
 // A scripted Desktop: dialogs answer from a queue, messages and progress are recorded, and
 // outside programs are started for real through the runner (and recorded) unless
 // `RunPrograms` is off.
@@ -47,6 +54,10 @@ class FakeDesktop : public Desktop {
     std::function<void()> Waiting;
     // What StopRequested answers; the user's "stop after the file in progress".
     bool Stop = false;
+    // The user's AviSynth: what opening a script gives; none installed without a value.
+    std::optional<ScriptOpening> Avisynth;
+    std::vector<std::string> OpenedScripts;
+    std::vector<std::string> Notes;
 
     std::optional<std::vector<std::string>> ShowOpenDialog(const OpenDialog& dialog) override;
     void ShowMessage(const std::string& caption, const std::string& text) override;
@@ -57,6 +68,9 @@ class FakeDesktop : public Desktop {
     void ReportIdle() override { ++IdleReports; }
     bool StopRequested() override { return Stop; }
     std::string ProgramFolder() override { return programFolder_; }
+    bool HasAvisynth() override { return Avisynth.has_value(); }
+    ScriptOpening OpenScript(const std::string& path) override;
+    void ShowNote(const std::string& text) override { Notes.push_back(text); }
 
   private:
     std::string programFolder_;

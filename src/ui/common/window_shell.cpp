@@ -37,31 +37,52 @@ class WindowShell::ActionDesktop : public Desktop {
     }
     StartResult ExecuteAndWait(const std::string& commandLine, const std::string& currentDir,
                                bool showMinimized, bool wait) override {
-        // The window repaints while it waits: it shows what the action has done so far.
-        shell_.ShowChanges();
-        if (!shell_.busy_) {
-            shell_.busy_ = true;
-            shell_.toolkit_.SetBusy(true);
-        }
-        ++shell_.programsRunning_;
-        struct Done {
-            int& count;
-            ~Done() { --count; }
-        } done{shell_.programsRunning_};
+        const Waiting waiting(shell_);
         return inner_.ExecuteAndWait(commandLine, currentDir, showMinimized, wait);
+    }
+    bool HasAvisynth() override { return inner_.HasAvisynth(); }
+    ScriptOpening OpenScript(const std::string& path) override {
+        // Waited for as for an outside program.
+        const Waiting waiting(shell_);
+        return inner_.OpenScript(path);
+    }
+    void ShowNote(const std::string& text) override {
+        shell_.restingCaption_ = std::string(kWindowCaption) + " - " + text;
+        shell_.SetCaption(shell_.restingCaption_);
+        inner_.ShowNote(text);
     }
     void ReportProgress(const Progress& progress) override {
         shell_.SetCaption(ProgressCaption(progress));
         inner_.ReportProgress(progress);
     }
     void ReportIdle() override {
-        shell_.SetCaption(kWindowCaption);
+        shell_.SetCaption(shell_.restingCaption_);
         inner_.ReportIdle();
     }
     bool StopRequested() override { return shell_.stopRequested_ || inner_.StopRequested(); }
     std::string ProgramFolder() override { return inner_.ProgramFolder(); }
 
   private:
+    // While an outside program runs: the window is busy and repaints, showing what the action
+    // has done so far.
+    class Waiting {
+      public:
+        explicit Waiting(WindowShell& shell) : shell_(shell) {
+            shell_.ShowChanges();
+            if (!shell_.busy_) {
+                shell_.busy_ = true;
+                shell_.toolkit_.SetBusy(true);
+            }
+            ++shell_.programsRunning_;
+        }
+        ~Waiting() { --shell_.programsRunning_; }
+        Waiting(const Waiting&) = delete;
+        Waiting& operator=(const Waiting&) = delete;
+
+      private:
+        WindowShell& shell_;
+    };
+
     WindowShell& shell_;
     Desktop& inner_;
 };
@@ -70,7 +91,8 @@ WindowShell::WindowShell(WindowToolkit& toolkit, Desktop& desktop)
     : toolkit_(toolkit),
       desktop_(desktop),
       actionDesktop_(std::make_unique<ActionDesktop>(*this, desktop)),
-      caption_(kWindowCaption) {
+      caption_(kWindowCaption),
+      restingCaption_(kWindowCaption) {
     for (const ControlSpec& row : ControlTable()) {
         if (!std::holds_alternative<std::monostate>(row.Entry)) {
             bound_.push_back({&row, {}, true});
@@ -134,10 +156,18 @@ void WindowShell::SetCaption(const std::string& caption) {
 }
 
 void WindowShell::RunAction(const Action& action) {
+    Run(action, false);
+}
+
+void WindowShell::Run(const Action& action, bool keepsNote) {
     if (running_) {
         return;
     }
     running_ = true;
+    if (!keepsNote) {
+        // Shown until the action ends: a note an action leaves replaces it then.
+        restingCaption_ = kWindowCaption;
+    }
     CopyIn();
     std::string failure;
     bool failed = false;
@@ -149,7 +179,7 @@ void WindowShell::RunAction(const Action& action) {
     }
     ShowChanges();
     EndBusy();
-    SetCaption(kWindowCaption);
+    SetCaption(restingCaption_);
     if (failed) {
         desktop_.ShowMessage(kMessageCaption, failure);
     }
@@ -168,7 +198,7 @@ void WindowShell::Click(const ControlSpec& control) {
 }
 
 void WindowShell::KeyDown(uint16_t key, unsigned shift) {
-    RunAction([key, shift](WindowModel& model, Desktop&) { RenameAVS(model, key, shift); });
+    Run([key, shift](WindowModel& model, Desktop&) { RenameAVS(model, key, shift); }, true);
 }
 
 void WindowShell::Drop(const ControlSpec& list, const std::vector<std::string>& files) {

@@ -20,7 +20,8 @@ namespace morvek {
 // One action at a time: copy every control into the model, run, catch and show the error, then
 // write back only the controls whose model value the action changed, so that a control the user
 // is typing in is not touched. While an outside program runs the window is busy (input on it is
-// discarded) and its caption shows the step.
+// discarded) and its caption shows the step. A note an action leaves in the caption stays there
+// until the next action; keys pressed (the key preview) do not count as one.
 class WindowShell {
   public:
     using Action = std::function<void(WindowModel&, Desktop&)>;
@@ -71,6 +72,8 @@ class WindowShell {
         bool Enabled;
     };
 
+    // Runs one action; a note in the caption stays unless `keepsNote` is off.
+    void Run(const Action& action, bool keepsNote);
     void CopyIn();
     void ShowChanges();
     void EndBusy();
@@ -82,6 +85,8 @@ class WindowShell {
     WindowModel model_;
     std::vector<Bound> bound_;
     std::string caption_;
+    // The caption while no program runs: the window's name, or a note an action left there.
+    std::string restingCaption_;
     bool running_ = false;
     bool busy_ = false;
     bool stopRequested_ = false;

@@ -3,12 +3,21 @@
 #include <commctrl.h>
 
 #include <exception>
+#include <string>
+#include <vector>
 
+#include "runner/command_line.h"
+#include "runner/script_opener.h"
 #include "ui/win32/main_window.h"
 #include "ui/win32/win32_desktop.h"
 
 // Project1: the application, its one window and the message loop.
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+    // Started by itself to open a script with the user's AviSynth: no window, only the answer.
+    const std::vector<std::string> arguments = morvek::SplitCommandLine(::GetCommandLineA());
+    if (arguments.size() == 4 && arguments[1] == morvek::kOpenScriptArgument) {
+        return morvek::AnswerForScript(arguments[2], arguments[3]);
+    }
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     ::InitCommonControlsEx(&controls);
     try {

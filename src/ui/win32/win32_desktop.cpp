@@ -69,4 +69,16 @@ std::string Win32Desktop::ProgramFolder() {
     return ExecutableFolder();
 }
 
+bool Win32Desktop::HasAvisynth() {
+    return AvisynthInstalled();
+}
+
+ScriptOpening Win32Desktop::OpenScript(const std::string& path) {
+    return OpenScriptInChild(opener_, path, limitSeconds_, [this] {
+        if (owner_ != nullptr) {
+            owner_->PumpMessages();
+        }
+    });
+}
+
 }  // namespace morvek

@@ -8,6 +8,7 @@
 #include "fake_desktop.h"
 #include "fake_toolkit.h"
 #include "model/actions.h"
+#include "script/script_check.h"
 #include "temp_dir.h"
 #include "tool_calls.h"
 
@@ -140,6 +141,36 @@ TEST_F(Shell, WhileAProgramRunsTheWindowIsBusyShowsTheStepAndTakesNoAction) {
     EXPECT_EQ(toolkit.Values["Memo1"].Lines, std::vector<std::string>{"kept.avi"});
     EXPECT_EQ(toolkit.Values["Edit2"].Text, "C:\\MOVIE.AVS");
     EXPECT_FALSE(shell.Busy());
+}
+
+TEST_F(Shell, OpeningAScriptIsWaitedForAsAProgramAndItsNoteStaysUntilTheNextAction) {
+    Create();
+    toolkit.Values["Memo1"].Lines = {"kept.avi"};
+    desktop.Avisynth =
+        test::Opening(ScriptOpening::Outcome::Opened, {3, 25, 1, 2, 2, "YUY2", 0, 0});
+    std::vector<bool> busy;
+    desktop.WhileRunning = [&] {
+        busy.push_back(shell.Busy());
+        shell.Click(Row("Button1"));
+    };
+    shell.RunAction([](WindowModel& model, Desktop& desk) {
+        model.Edit3.Text = "5";
+        OpenWrittenScript(test::Native("/v/movie.AVS"), desk);
+    });
+    EXPECT_EQ(busy, std::vector<bool>{true});
+    EXPECT_EQ(toolkit.BusyChanges, (std::vector<bool>{true, false}));
+    // The click made while it waited cleared nothing.
+    EXPECT_EQ(toolkit.Values["Memo1"].Lines, std::vector<std::string>{"kept.avi"});
+    const std::string note = "Morvek V4.1 - movie.AVS: 3 frames (0:00), 2x2 YUY2, 25 fps, no audio";
+    EXPECT_EQ(toolkit.Captions,
+              (std::vector<std::string>{"Morvek V4.1 - AviSynth: opening movie.AVS", note}));
+
+    // Keys typed are no action of their own; the next click is.
+    shell.KeyDown('X', 0);
+    shell.KeyDown('R', kCtrl);
+    EXPECT_EQ(toolkit.Captions.back(), note);
+    shell.Click(Row("Button3"));
+    EXPECT_EQ(toolkit.Captions.back(), "Morvek V4.1");
 }
 
 // Closing during an audio batch of three entries, with the extractor as the one program.

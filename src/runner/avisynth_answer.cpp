@@ -1,0 +1,167 @@
+#include "runner/avisynth_answer.h"
+
+#include <array>
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace morvek {
+
+namespace {
+
+constexpr std::string_view kHeader = "MORVEK-AVISYNTH 1\n";
+constexpr std::string_view kClip = "clip ";
+constexpr std::string_view kError = "error\n";
+constexpr std::string_view kNoAvisynth = "no-avisynth\n";
+// AviSynth's messages are a few lines; a longer text is cut so that a message box can show it.
+constexpr size_t kMaxErrorText = 4000;
+constexpr size_t kMaxColourFormat = 32;
+
+// Plain decimal digits as the writer writes them, within [low, high]: no sign, no blanks, no
+// leading zeros.
+std::optional<int64_t> ReadNumber(std::string_view text, int64_t low, int64_t high) {
+    if (text.empty() || text.size() > 18 || (text.size() > 1 && text[0] == '0')) {
+        return std::nullopt;
+    }
+    int64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (c - '0');
+    }
+    if (value < low || value > high) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool IsColourFormat(std::string_view text) {
+    if (text.empty() || text.size() > kMaxColourFormat) {
+        return false;
+    }
+    for (const char c : text) {
+        const bool word =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+        if (!word) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<std::string_view> SplitFields(std::string_view line) {
+    std::vector<std::string_view> fields;
+    size_t start = 0;
+    for (;;) {
+        const size_t blank = line.find(' ', start);
+        fields.push_back(line.substr(start, blank - start));
+        if (blank == std::string_view::npos) {
+            return fields;
+        }
+        start = blank + 1;
+    }
+}
+
+std::optional<ClipFacts> ReadClip(std::string_view line) {
+    const std::vector<std::string_view> fields = SplitFields(line);
+    if (fields.size() != 8 || !IsColourFormat(fields[5])) {
+        return std::nullopt;
+    }
+    constexpr int64_t kInt = std::numeric_limits<int32_t>::max();
+    constexpr int64_t kUnsigned = std::numeric_limits<uint32_t>::max();
+    const std::array<std::optional<int64_t>, 7> numbers = {
+        ReadNumber(fields[0], 0, kInt),      ReadNumber(fields[1], 0, kUnsigned),
+        ReadNumber(fields[2], 1, kUnsigned), ReadNumber(fields[3], 0, kInt),
+        ReadNumber(fields[4], 0, kInt),      ReadNumber(fields[6], 0, kInt),
+        ReadNumber(fields[7], 0, kInt)};
+    for (const auto& number : numbers) {
+        if (!number) {
+            return std::nullopt;
+        }
+    }
+    ClipFacts clip;
+    clip.Frames = *numbers[0];
+    clip.FpsNumerator = *numbers[1];
+    clip.FpsDenominator = *numbers[2];
+    clip.Width = *numbers[3];
+    clip.Height = *numbers[4];
+    clip.ColourFormat = std::string(fields[5]);
+    clip.AudioRate = *numbers[5];
+    clip.AudioChannels = *numbers[6];
+    return clip;
+}
+
+// The text as a message box can show it: bounded, control characters other than line breaks and
+// tabs made visible, no line breaks at its end.
+std::string ShowableText(std::string_view text) {
+    std::string shown;
+    for (const char c : text.substr(0, kMaxErrorText)) {
+        const auto byte = static_cast<unsigned char>(c);
+        shown += (byte < 0x20 && c != '\n' && c != '\r' && c != '\t') || byte == 0x7F ? '?' : c;
+    }
+    if (text.size() > kMaxErrorText) {
+        shown += "...";
+    }
+    while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r')) {
+        shown.pop_back();
+    }
+    return shown;
+}
+
+}  // namespace
+
+std::string WriteAvisynthAnswer(const ScriptOpening& opening) {
+    std::string answer(kHeader);
+    switch (opening.Result) {
+        case ScriptOpening::Outcome::Opened: {
+            const ClipFacts& clip = opening.Clip;
+            answer += std::string(kClip) + std::to_string(clip.Frames) + " " +
+                      std::to_string(clip.FpsNumerator) + " " +
+                      std::to_string(clip.FpsDenominator) + " " + std::to_string(clip.Width) + " " +
+                      std::to_string(clip.Height) + " " + clip.ColourFormat + " " +
+                      std::to_string(clip.AudioRate) + " " + std::to_string(clip.AudioChannels) +
+                      "\n";
+            break;
+        }
+        case ScriptOpening::Outcome::Refused:
+            answer += std::string(kError) + opening.Error;
+            break;
+        default:
+            answer += std::string(kNoAvisynth) + opening.Error;
+            break;
+    }
+    return answer;
+}
+
+ScriptOpening ReadAvisynthAnswer(std::string_view answer) {
+    ScriptOpening opening;  // NoAnswer until the answer proves to be one
+    if (answer.substr(0, kHeader.size()) != kHeader) {
+        return opening;
+    }
+    const std::string_view rest = answer.substr(kHeader.size());
+    if (rest.substr(0, kClip.size()) == kClip) {
+        const size_t end = rest.find('\n');
+        // One line and nothing after it.
+        if (end == std::string_view::npos || end + 1 != rest.size()) {
+            return opening;
+        }
+        if (auto clip = ReadClip(rest.substr(kClip.size(), end - kClip.size()))) {
+            opening.Result = ScriptOpening::Outcome::Opened;
+            opening.Clip = std::move(*clip);
+        }
+        return opening;
+    }
+    for (const auto& [word, result] :
+         {std::pair{kError, ScriptOpening::Outcome::Refused},
+          std::pair{kNoAvisynth, ScriptOpening::Outcome::NoAviSynth}}) {
+        if (rest.substr(0, word.size()) == word) {
+            opening.Result = result;
+            opening.Error = ShowableText(rest.substr(word.size()));
+            return opening;
+        }
+    }
+    return opening;
+}
+
+}  // namespace morvek

@@ -1,0 +1,114 @@
+#include "script/script_check.h"
+
+#include <cstdio>
+
+#include "base/path.h"
+
+namespace morvek {
+
+namespace {
+
+constexpr const char* kMessageCaption = "Morvek";
+
+// "25", "29.97", "23.976": the value to three decimals, without the zeros at its end.
+std::string Decimal(int64_t numerator, int64_t denominator) {
+    const int64_t thousandths = (numerator * 1000 + denominator / 2) / denominator;
+    std::string text = std::to_string(thousandths / 1000);
+    std::string fraction = std::to_string(1000 + thousandths % 1000).substr(1);
+    while (!fraction.empty() && fraction.back() == '0') {
+        fraction.pop_back();
+    }
+    return fraction.empty() ? text : text + "." + fraction;
+}
+
+std::string TwoDigits(int64_t value) {
+    return (value < 10 ? "0" : "") + std::to_string(value);
+}
+
+// "1:00", "1:02:03": whole seconds, cut down.
+std::string Duration(int64_t seconds) {
+    const int64_t hours = seconds / 3600;
+    const int64_t minutes = seconds / 60 % 60;
+    const std::string rest = TwoDigits(seconds % 60);
+    return hours > 0 ? std::to_string(hours) + ":" + TwoDigits(minutes) + ":" + rest
+                     : std::to_string(minutes) + ":" + rest;
+}
+
+std::string Audio(const ClipFacts& clip) {
+    if (clip.AudioRate <= 0) {
+        return "no audio";
+    }
+    std::string channels;
+    switch (clip.AudioChannels) {
+        case 1:
+            channels = "mono";
+            break;
+        case 2:
+            channels = "stereo";
+            break;
+        default:
+            channels = std::to_string(clip.AudioChannels) + " channels";
+            break;
+    }
+    return "audio " + Decimal(clip.AudioRate, 1000) + " kHz " + channels;
+}
+
+}  // namespace
+
+std::string ClipFactsText(const ClipFacts& clip) {
+    if (clip.Width <= 0) {
+        return "no video, " + Audio(clip);
+    }
+    const bool rate = clip.FpsNumerator > 0 && clip.FpsDenominator > 0;
+    std::string text = std::to_string(clip.Frames) + (clip.Frames == 1 ? " frame" : " frames");
+    if (rate) {
+        text += " (" + Duration(clip.Frames * clip.FpsDenominator / clip.FpsNumerator) + ")";
+    }
+    text += ", " + std::to_string(clip.Width) + "x" + std::to_string(clip.Height) + " " +
+            clip.ColourFormat;
+    if (rate) {
+        text += ", " + Decimal(clip.FpsNumerator, clip.FpsDenominator) + " fps";
+    }
+    return text + ", " + Audio(clip);
+}
+
+void OpenWrittenScript(const std::string& path, Desktop& desktop) {
+    if (!desktop.HasAvisynth()) {
+        return;
+    }
+    desktop.ReportProgress({"AviSynth", 0, 0, "opening", path});
+    const ScriptOpening opening = desktop.OpenScript(path);
+    using Outcome = ScriptOpening::Outcome;
+    if (opening.Result == Outcome::Opened) {
+        // Before the wait ends, so that the caption goes straight from the wait to the note.
+        desktop.ShowNote(ExtractFileName(path) + ": " + ClipFactsText(opening.Clip));
+    }
+    desktop.ReportIdle();
+    switch (opening.Result) {
+        case Outcome::Opened:
+            break;
+        case Outcome::Refused:
+            desktop.ShowMessage(kMessageCaption,
+                                "AviSynth cannot open " + path + ":\n\n" + opening.Error);
+            break;
+        case Outcome::TimedOut:
+            desktop.ShowMessage(kMessageCaption, path + ":\n\nAviSynth did not answer within " +
+                                                     std::to_string(opening.LimitSeconds) + " s");
+            break;
+        case Outcome::NoAnswer: {
+            char code[16];
+            snprintf(code, sizeof code, "0x%08lX", opening.ExitCode);
+            desktop.ShowMessage(kMessageCaption, path +
+                                                     ":\n\nAviSynth ended without an answer "
+                                                     "(exit code " +
+                                                     std::string(code) + ")");
+            break;
+        }
+        case Outcome::NoAviSynth:
+            // An AviSynth.dll that does not load (one for another kind of Windows, say) is no
+            // AviSynth of this program's: as without one.
+            break;
+    }
+}
+
+}  // namespace morvek

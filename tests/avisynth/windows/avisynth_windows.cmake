@@ -1,0 +1,59 @@
+# The user's AviSynth for the window's tests under Wine: the AviSynth+ core that ./run test builds
+# once as a DLL of this build's architecture (build/avisynth/build-windows-<arch>), in a folder of
+# its own with the MinGW runtime it needs, and stand-ins for the plugins the scripts load.
+set(avisynth_build ${MORVEK_AVISYNTH_DIR}/build-windows-${MORVEK_WINDOWS_ARCH})
+set(avisynth_dll ${avisynth_build}/avs_core/AviSynth.dll)
+if(NOT EXISTS ${avisynth_dll})
+    message(FATAL_ERROR "No AviSynth.dll at ${avisynth_dll}; ./run test builds it")
+endif()
+add_library(avisynth_windows SHARED IMPORTED)
+set_target_properties(avisynth_windows PROPERTIES
+    IMPORTED_LOCATION ${avisynth_dll}
+    IMPORTED_IMPLIB ${avisynth_dll}.a
+    INTERFACE_INCLUDE_DIRECTORIES
+        "${MORVEK_AVISYNTH_DIR}/avisynthplus/avs_core/include;${avisynth_build}/avs_core")
+
+# The folder a user's AviSynth is installed in: the DLL and what it needs beside it.
+set(avisynth_folder ${CMAKE_BINARY_DIR}/avisynth)
+set(avisynth_files ${avisynth_dll})
+foreach(runtime libstdc++-6.dll libgcc_s_seh-1.dll libgcc_s_dw2-1.dll libwinpthread-1.dll)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime}
+        OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(IS_ABSOLUTE "${found}" AND EXISTS "${found}")
+        list(APPEND avisynth_files ${found})
+    endif()
+endforeach()
+add_custom_target(avisynth_folder
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${avisynth_folder}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${avisynth_files} ${avisynth_folder}/)
+
+# Stand-ins for the plugins: name of the DLL, its function, its parameters, and how it misbehaves.
+set(plugin_folder ${CMAKE_BINARY_DIR}/avisynth-plugins)
+set(flux_parameters "c[temporal_threshold]i[spatial_threshold]i")
+foreach(plugin
+        "Decomb|FieldDeinterlace|c[full]b[threshold]i[dthreshold]i[map]b[blend]b[chroma]b[ovr]s[show]b[debug]b|"
+        "FluxSmooth|FluxSmooth|${flux_parameters}|"
+        "AutoCrop|AutoCrop|c[mode]i[wMultOf]i[hMultOf]i[leftAdd]i[rightAdd]i[topAdd]i[bottomAdd]i[threshold]i[samples]i[samplestartframe]i[sampleendframe]i[aspect]i|"
+        "HangingFluxSmooth|FluxSmooth|${flux_parameters}|MORVEK_PLUGIN_HANGS"
+        "CrashingFluxSmooth|FluxSmooth|${flux_parameters}|MORVEK_PLUGIN_CRASHES")
+    string(REPLACE "|" ";" fields "${plugin}")
+    list(GET fields 0 name)
+    list(GET fields 1 function)
+    list(GET fields 2 parameters)
+    list(GET fields 3 misbehaviour)
+    set(target avisynth_plugin_${name})
+    add_library(${target} SHARED ${CMAKE_CURRENT_LIST_DIR}/stand_in_plugin.cpp)
+    target_link_libraries(${target} PRIVATE avisynth_windows)
+    target_compile_definitions(${target} PRIVATE MORVEK_PLUGIN_FUNCTION="${function}"
+        MORVEK_PLUGIN_PARAMETERS="${parameters}" ${misbehaviour})
+    set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${name}
+        RUNTIME_OUTPUT_DIRECTORY ${plugin_folder} LIBRARY_OUTPUT_DIRECTORY ${plugin_folder})
+    target_link_options(${target} PRIVATE -static-libgcc -static-libstdc++)
+    add_dependencies(test_ui_win32 ${target})
+endforeach()
+
+add_dependencies(test_ui_win32 avisynth_folder morvek)
+target_compile_definitions(test_ui_win32 PRIVATE
+    MORVEK_TEST_AVISYNTH_DIR="${MORVEK_HOST_DRIVE}${avisynth_folder}/"
+    MORVEK_TEST_PLUGINS_DIR="${MORVEK_HOST_DRIVE}${plugin_folder}/"
+    MORVEK_TEST_PROGRAM="${MORVEK_HOST_DRIVE}$<TARGET_FILE:morvek>")

@@ -1,0 +1,117 @@
+// What the user learns after a script was written, when AviSynth is installed.
+#include "script/script_check.h"
+
+#include <gtest/gtest.h>
+
+#include "base/path.h"
+#include "fake_desktop.h"
+#include "script/composer.h"
+#include "temp_dir.h"
+
+namespace morvek {
+namespace {
+
+using Outcome = ScriptOpening::Outcome;
+using test::FakeDesktop;
+using test::TempDir;
+
+TEST(ClipFactsText, SaysFramesDurationSizeFormatRateAndAudio) {
+    const struct {
+        ClipFacts clip;
+        const char* text;
+    } cases[] = {
+        {{1500, 25, 1, 700, 560, "YUY2", 48000, 2},
+         "1500 frames (1:00), 700x560 YUY2, 25 fps, audio 48 kHz stereo"},
+        // Whole seconds, cut down; hours once there are any.
+        {{1499, 25, 1, 720, 576, "RGB24", 44100, 1},
+         "1499 frames (0:59), 720x576 RGB24, 25 fps, audio 44.1 kHz mono"},
+        {{223875, 25, 1, 720, 576, "YV12", 22050, 6},
+         "223875 frames (2:29:15), 720x576 YV12, 25 fps, audio 22.05 kHz 6 channels"},
+        {{1, 30000, 1001, 640, 480, "YV12", 0, 0},
+         "1 frame (0:00), 640x480 YV12, 29.97 fps, no audio"},
+        {{0, 24000, 1001, 640, 480, "Y8", 0, 2},
+         "0 frames (0:00), 640x480 Y8, 23.976 fps, no audio"},
+        // Even AviSynth's largest values make no overflow.
+        {{2147483647, 1, 4294967295, 8, 8, "RGB32", 2147483647, 2147483647},
+         "2147483647 frames (2562047786225645:47:45), 8x8 RGB32, 0 fps, audio 2147483.647 kHz "
+         "2147483647 channels"},
+        {{0, 25, 1, 0, 0, "", 48000, 2}, "no video, audio 48 kHz stereo"},
+        {{3, 0, 1, 2, 2, "YUY2", 0, 0}, "3 frames, 2x2 YUY2, no audio"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ClipFactsText(c.clip), c.text);
+    }
+}
+
+TEST(OpenWrittenScript, ShowsTheClipInTheCaptionAndAnyFailureInOneBox) {
+    const std::string script = test::Native("/v/movie.AVS");
+    const struct {
+        ScriptOpening opening;
+        const char* note;     // empty: none
+        const char* message;  // after the script's path; empty: none
+    } cases[] = {
+        {test::Opening(Outcome::Opened, {1500, 25, 1, 700, 560, "YUY2", 48000, 2}),
+         "movie.AVS: 1500 frames (1:00), 700x560 YUY2, 25 fps, audio 48 kHz stereo", ""},
+        {test::Opening(Outcome::Refused, {},
+                       "Crop: YUV image can only be cropped by Mod 2 (left side).\n"
+                       "(movie.AVS, line 3)"),
+         "", ":\n\nCrop: YUV image can only be cropped by Mod 2 (left side).\n(movie.AVS, line 3)"},
+        {test::Opening(Outcome::TimedOut, {}, "", 0, 30), "",
+         ":\n\nAviSynth did not answer within 30 s"},
+        {test::Opening(Outcome::NoAnswer, {}, "", 0xC0000005), "",
+         ":\n\nAviSynth ended without an answer (exit code 0xC0000005)"},
+        // A DLL by that name that is no AviSynth of this program's: as without one.
+        {test::Opening(Outcome::NoAviSynth, {}, "AviSynth.dll cannot be loaded"), "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opening.Error);
+        FakeDesktop desktop;
+        desktop.Avisynth = c.opening;
+        OpenWrittenScript(script, desktop);
+        EXPECT_EQ(desktop.OpenedScripts, std::vector<std::string>{script});
+        // The window says what it waits for.
+        ASSERT_EQ(desktop.ProgressReports.size(), 1u);
+        EXPECT_EQ(desktop.ProgressReports[0].Batch, "AviSynth");
+        EXPECT_EQ(desktop.ProgressReports[0].File, script);
+        EXPECT_EQ(desktop.IdleReports, 1);
+        EXPECT_EQ(desktop.Notes,
+                  *c.note ? std::vector<std::string>{c.note} : std::vector<std::string>{});
+        if (*c.message) {
+            ASSERT_EQ(desktop.Messages.size(), 1u);
+            const std::string prefix =
+                c.opening.Result == Outcome::Refused ? "AviSynth cannot open " : "";
+            EXPECT_EQ(desktop.Messages[0].Text, prefix + script + c.message);
+        } else {
+            EXPECT_TRUE(desktop.Messages.empty());
+        }
+    }
+}
+
+TEST(OpenWrittenScript, SaveOpensTheWrittenScriptAndWithoutAviSynthNothingHappens) {
+    TempDir dir;
+    WindowModel model;
+    model.Memo1.Lines.Add(dir.Write("capture.avi", "video"));
+    model.Edit2.Text = dir / "out.avs";
+
+    FakeDesktop without(dir / "prog/");
+    SaveAVS(model, without);
+    EXPECT_TRUE(test::Exists(model.Edit2.Text));
+    EXPECT_TRUE(without.OpenedScripts.empty());
+    EXPECT_TRUE(without.ProgressReports.empty());
+    EXPECT_TRUE(without.Messages.empty());
+
+    FakeDesktop with(dir / "prog/");
+    with.Avisynth = test::Opening(Outcome::Refused, {}, "Script error");
+    bool writtenWhenOpened = false;
+    std::remove(model.Edit2.Text.c_str());
+    with.WhileRunning = [&] { writtenWhenOpened = test::Exists(model.Edit2.Text); };
+    SaveAVS(model, with);
+    EXPECT_EQ(with.OpenedScripts, std::vector<std::string>{model.Edit2.Text});
+    EXPECT_TRUE(writtenWhenOpened);
+    // The script stays written.
+    EXPECT_TRUE(test::Exists(model.Edit2.Text));
+    EXPECT_EQ(with.Messages.size(), 1u);
+}
+
+}  // namespace
+}  // namespace morvek

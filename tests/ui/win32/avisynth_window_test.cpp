@@ -1,0 +1,307 @@
+// Save in the real window with the user's AviSynth installed: the AviSynth+ core built as a
+// Windows DLL opens the script in the child process (morvek.exe itself), with stand-in plugins and
+// uncompressed AVI files that Video for Windows reads without a codec.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "system_dialogs.h"
+#include "temp_dir.h"
+#include "ui/win32/control_values.h"
+#include "ui/win32/main_window.h"
+#include "ui/win32/win32_desktop.h"
+
+namespace morvek::test {
+namespace {
+
+#ifdef MORVEK_TEST_AVISYNTH_DIR
+
+std::string Backslashed(std::string path) {
+    for (char& c : path) {
+        if (c == '/') {
+            c = '\\';
+        }
+    }
+    return path;
+}
+
+void Put32(std::string& out, uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    }
+}
+void Put16(std::string& out, uint16_t value) {
+    out += static_cast<char>(value & 0xFF);
+    out += static_cast<char>(value >> 8);
+}
+std::string Chunk(const char* id, const std::string& data) {
+    std::string chunk(id, 4);
+    Put32(chunk, static_cast<uint32_t>(data.size()));
+    chunk += data;
+    if (data.size() % 2 != 0) {
+        chunk += '\0';
+    }
+    return chunk;
+}
+std::string List(const char* type, const std::string& data) {
+    return Chunk("LIST", std::string(type, 4) + data);
+}
+uint32_t FourCC(const char* code) {
+    return static_cast<uint32_t>(static_cast<unsigned char>(code[0])) |
+           static_cast<uint32_t>(static_cast<unsigned char>(code[1])) << 8 |
+           static_cast<uint32_t>(static_cast<unsigned char>(code[2])) << 16 |
+           static_cast<uint32_t>(static_cast<unsigned char>(code[3])) << 24;
+}
+
+// An AVI file of black uncompressed frames at 25 fps: bottom-up RGB24, or YUY2.
+std::string UncompressedAvi(int width, int height, int frames, bool yuy2) {
+    const uint32_t frameBytes = static_cast<uint32_t>(width * height * (yuy2 ? 2 : 3));
+    std::string avih;
+    for (const uint32_t value :
+         {40000u, frameBytes * 25, 0u, 0x10u /* has index */, static_cast<uint32_t>(frames), 0u, 1u,
+          frameBytes, static_cast<uint32_t>(width), static_cast<uint32_t>(height), 0u, 0u, 0u,
+          0u}) {
+        Put32(avih, value);
+    }
+    std::string strh;
+    for (const uint32_t value : {FourCC("vids"), yuy2 ? FourCC("YUY2") : 0u, 0u, 0u, 0u, 1u, 25u,
+                                 0u, static_cast<uint32_t>(frames), frameBytes, 0xFFFFFFFFu, 0u}) {
+        Put32(strh, value);
+    }
+    for (const int value : {0, 0, width, height}) {
+        Put16(strh, static_cast<uint16_t>(value));
+    }
+    std::string strf;
+    Put32(strf, 40);
+    Put32(strf, static_cast<uint32_t>(width));
+    Put32(strf, static_cast<uint32_t>(height));
+    Put16(strf, 1);
+    Put16(strf, yuy2 ? 16 : 24);
+    Put32(strf, yuy2 ? FourCC("YUY2") : 0u);
+    Put32(strf, frameBytes);
+    for (int i = 0; i < 4; ++i) {
+        Put32(strf, 0);
+    }
+    const char* frameId = yuy2 ? "00dc" : "00db";
+    std::string movi;
+    std::string index;
+    const std::string frame(frameBytes, yuy2 ? '\x80' : '\0');
+    for (int i = 0; i < frames; ++i) {
+        // Offsets count from the "movi" of the list.
+        const uint32_t offset = static_cast<uint32_t>(4 + movi.size());
+        movi += Chunk(frameId, yuy2 ? std::string(frameBytes, '\0') : frame);
+        index += frameId;
+        Put32(index, 0x10);  // key frame
+        Put32(index, offset);
+        Put32(index, frameBytes);
+    }
+    const std::string body =
+        "AVI " +
+        List("hdrl",
+             Chunk("avih", avih) + List("strl", Chunk("strh", strh) + Chunk("strf", strf))) +
+        List("movi", movi) + Chunk("idx1", index);
+    return Chunk("RIFF", body);
+}
+
+// The program's own Desktop, with the program folder of the test and morvek.exe as the child.
+class ProgramDesktop : public Win32Desktop {
+  public:
+    explicit ProgramDesktop(std::string folder) : folder_(std::move(folder)) {}
+    std::string ProgramFolder() override { return folder_; }
+
+  private:
+    std::string folder_;
+};
+
+class AvisynthWindow : public ::testing::Test {
+  protected:
+    AvisynthWindow() {
+        WriteAll(prog + "Morvek.ini", "[Common]\r\nVidPath=" + videos +
+                                          "\r\n[Fading]\r\nIOFade=50\r\nXFade=25\r\n"
+                                          "[Denoise]\r\nValue=0\r\n");
+        desktop.SetScriptOpener(Backslashed(MORVEK_TEST_PROGRAM), 30);
+        char path[32768];
+        const DWORD length = ::GetEnvironmentVariableA("PATH", path, sizeof path);
+        oldPath_ = std::string(path, length < sizeof path ? length : 0);
+    }
+    ~AvisynthWindow() override {
+        window.reset();
+        ::SetEnvironmentVariableA("PATH", oldPath_.c_str());
+        MSG message;
+        while (::PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        }
+    }
+
+    // The user's AviSynth: found on PATH, as an installed one is by LoadLibrary's search.
+    void InstallAvisynth() {
+        ::SetEnvironmentVariableA("PATH",
+                                  (Backslashed(MORVEK_TEST_AVISYNTH_DIR) + ";" + oldPath_).c_str());
+    }
+    // A stand-in plugin in the program's Plugins folder under the name the scripts load.
+    void InstallPlugin(const std::string& standIn, const std::string& name) {
+        std::filesystem::copy_file(std::string(MORVEK_TEST_PLUGINS_DIR) + standIn + ".dll",
+                                   plugins + name + ".dll",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+
+    // The worked example through the window: the source, the job with its range and clipping,
+    // FieldDeinterlace, low denoise and cropping; then what the user types, and Save.
+    void SaveWorkedExample(bool yuy2, int limitSeconds = 30, const char* left = nullptr) {
+        desktop.SetScriptOpener(Backslashed(MORVEK_TEST_PROGRAM), limitSeconds);
+        const std::string source =
+            tmp.Write("videos/movie.avi", UncompressedAvi(720, 576, 10, yuy2));
+        const std::string job =
+            tmp.Write("job.vcf",
+                      "VirtualDub.subset.AddRange(2,5);\r\n"
+                      "VirtualDub.video.filters.instance[0].SetClipping(10,8,7,8);\r\n");
+        window = std::make_unique<MainWindow>(desktop, 96);
+        desktop.SetOwner(window.get());
+        window->Create();
+        window->ShowCentred();
+        dialogs.Type(source);
+        Click("Button2");
+        dialogs.Type(job);
+        Click("Button3");
+        ::SendMessageA(Control("ComboBox4"), CB_SETCURSEL, 1, 0);  // FieldDeinterlace
+        ::SendMessageA(Control("ComboBox1"), CB_SETCURSEL, 1, 0);  // Low denoise
+        Click("CheckBox1");                                        // Use cropping
+        if (left != nullptr) {
+            ::SetWindowTextA(Control("Edit5"), left);
+        }
+        Click("Button4");
+        ASSERT_TRUE(Exists(script));
+    }
+    HWND Control(const char* name) const { return window->Control(name); }
+    void Click(const char* name) const { ::SendMessageA(Control(name), BM_CLICK, 0, 0); }
+    std::string Caption() const { return WindowText(window->Handle()); }
+    std::string Script() const { return ReadAll(script); }
+
+    TempDir tmp;
+    std::string prog = tmp.Path();
+    std::string videos = tmp.MakeDir("videos") + "\\";
+    std::string plugins = tmp.MakeDir("Plugins") + "\\";
+    std::string script = videos + "movie.AVS";
+    ProgramDesktop desktop{prog};
+    SystemDialogs dialogs;
+    std::unique_ptr<MainWindow> window;
+
+  private:
+    std::string oldPath_;
+};
+
+TEST_F(AvisynthWindow, TheWorkedExampleOpensAndTheCaptionSaysWhatAviSynthMadeOfIt) {
+    InstallAvisynth();
+    InstallPlugin("Decomb", "Decomb");
+    InstallPlugin("FluxSmooth", "FluxSmooth");
+    SaveWorkedExample(false);
+    EXPECT_NE(Script().find("Trim(2,6)\r\n"), std::string::npos) << Script();
+    EXPECT_NE(Script().find("Crop(13,8,700,560)\r\n"), std::string::npos) << Script();
+    EXPECT_TRUE(dialogs.MessageBoxes.empty())
+        << (dialogs.MessageBoxes.empty() ? "" : dialogs.MessageBoxes[0].Text);
+    EXPECT_EQ(Caption(),
+              "Morvek V4.1 - movie.AVS: 5 frames (0:00), 700x560 RGB24, 25 fps, no audio");
+    // The note stays until the next action.
+    Click("Button1");  // Clear
+    EXPECT_EQ(Caption(), "Morvek V4.1");
+}
+
+TEST_F(AvisynthWindow, ScriptsAviSynthRefusesShowItsErrorInOneBoxAndStayWritten) {
+    const struct {
+        const char* name;
+        bool yuy2;
+        const char* left;        // typed over the job's clipping
+        const char* fluxSmooth;  // the stand-in installed as FluxSmooth.dll; none when empty
+        std::vector<std::string> expected;  // parts of the message
+    } cases[] = {
+        {"odd crop on YUY2", true, "13", "FluxSmooth", {"Crop", "Mod 2", "line 7"}},
+        {"plugin missing", false, nullptr, "", {"FluxSmooth.dll", "line 5"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(plugins + "FluxSmooth.dll");
+        InstallAvisynth();
+        InstallPlugin("Decomb", "Decomb");
+        if (*c.fluxSmooth != '\0') {
+            InstallPlugin(c.fluxSmooth, "FluxSmooth");
+        }
+        dialogs.MessageBoxes.clear();
+        SaveWorkedExample(c.yuy2, 30, c.left);
+        ASSERT_EQ(dialogs.MessageBoxes.size(), 1u) << Script();
+        const std::string& text = dialogs.MessageBoxes[0].Text;
+        EXPECT_EQ(dialogs.MessageBoxes[0].Caption, "Morvek");
+        EXPECT_EQ(dialogs.MessageBoxes[0].Owner, window->Handle());
+        EXPECT_EQ(text.rfind("AviSynth cannot open " + script + ":\n\n", 0), 0u) << text;
+        for (const std::string& part : c.expected) {
+            EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+        }
+        EXPECT_EQ(Caption(), "Morvek V4.1");
+        window.reset();
+    }
+}
+
+TEST_F(AvisynthWindow, APluginThatNeverReturnsIsStoppedAtTheLimitWhileTheWindowKeepsGoing) {
+    InstallAvisynth();
+    InstallPlugin("Decomb", "Decomb");
+    InstallPlugin("HangingFluxSmooth", "FluxSmooth");
+    // While AviSynth is asked, a timer of the window's thread runs and clicks on Clear arrive.
+    static int ticksWhileBusy;
+    static std::unique_ptr<MainWindow>* watched;
+    ticksWhileBusy = 0;
+    watched = &window;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
+        if (watched != nullptr && *watched != nullptr && (*watched)->Busy()) {
+            ++ticksWhileBusy;
+            HWND clear = (*watched)->Control("Button1");
+            ::PostMessageA(clear, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+            ::PostMessageA(clear, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        }
+    });
+    SaveWorkedExample(false, 3);
+    ::KillTimer(nullptr, timer);
+    watched = nullptr;
+
+    EXPECT_GT(ticksWhileBusy, 5);
+    // The clicks made while it waited were dropped: the source list is as it was.
+    EXPECT_EQ(WindowText(Control("Memo1")), videos + "movie.avi");
+    ASSERT_EQ(dialogs.MessageBoxes.size(), 1u);
+    EXPECT_EQ(dialogs.MessageBoxes[0].Text, script + ":\n\nAviSynth did not answer within 3 s");
+    EXPECT_TRUE(Exists(script));
+    EXPECT_EQ(Caption(), "Morvek V4.1");
+}
+
+TEST_F(AvisynthWindow, APluginThatCrashesTakesOnlyTheChildWithIt) {
+    InstallAvisynth();
+    InstallPlugin("Decomb", "Decomb");
+    InstallPlugin("CrashingFluxSmooth", "FluxSmooth");
+    SaveWorkedExample(false, 10);
+    ASSERT_EQ(dialogs.MessageBoxes.size(), 1u);
+    EXPECT_EQ(dialogs.MessageBoxes[0].Text,
+              script + ":\n\nAviSynth ended without an answer (exit code 0xC0000005)");
+    EXPECT_TRUE(::IsWindow(window->Handle()));
+}
+
+TEST_F(AvisynthWindow, WithoutAviSynthSaveChangesNothing) {
+    InstallPlugin("Decomb", "Decomb");
+    InstallPlugin("FluxSmooth", "FluxSmooth");
+    SaveWorkedExample(false);
+    EXPECT_TRUE(dialogs.MessageBoxes.empty());
+    EXPECT_EQ(Caption(), "Morvek V4.1");
+}
+
+#else
+
+TEST(AvisynthWindow, NeedsTheAviSynthCore) {
+    GTEST_SKIP()
+        << "No AviSynth.dll built for this build (./run test builds it into build/avisynth)";
+}
+
+#endif
+
+}  // namespace
+}  // namespace morvek::test
