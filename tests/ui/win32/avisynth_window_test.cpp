@@ -163,7 +163,7 @@ class AvisynthWindow : public ::testing::Test {
         window = std::make_unique<MainWindow>(desktop, 96);
         desktop.SetOwner(window.get());
         window->Create();
-        window->ShowCentred();
+        window->ShowPlaced();
         dialogs.Type(source);
         Click("Button2");
         dialogs.Type(job);
