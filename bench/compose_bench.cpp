@@ -28,28 +28,28 @@ struct ComposeFixture {
         WriteFile(folder / "tape1.avi", "RIFF");
         WriteFile(folder / "tape2.avi", "RIFF");
         WriteFile(folder / "tape.vcf", "");
-        model.Memo1.Lines.Add(folder / "tape1.avi");
-        model.Memo1.Lines.Add(folder / "tape2.avi");
-        model.Edit1.Text = folder / "tape.vcf";
-        model.Edit2.Text = folder / "tape.avs";
+        model.Sources.Lines.Add(folder / "tape1.avi");
+        model.Sources.Lines.Add(folder / "tape2.avi");
+        model.JobFile.Text = folder / "tape.vcf";
+        model.ScriptPath.Text = folder / "tape.avs";
         for (int64_t i = 0; i < ranges; ++i) {
-            model.Memo3.Lines.Add(IntToStr(static_cast<int>(i * 3000 % 2000000000)) + ":" +
-                                  IntToStr(static_cast<int>(1000 + i % 1000)));
+            model.Ranges.Lines.Add(IntToStr(static_cast<int>(i * 3000 % 2000000000)) + ":" +
+                                   IntToStr(static_cast<int>(1000 + i % 1000)));
         }
-        model.ComboBox4.Text = "FieldDeinterlace";
-        model.ComboBox1.SetItemIndex(1);  // Low denoise
-        model.CheckBox1.Checked = true;   // cropping
-        model.Edit3.Text = "8";
-        model.Edit5.Text = "12";
-        model.Edit7.Text = "696";
-        model.Edit8.Text = "560";
-        model.CheckBox2.Checked = true;  // fade in and out
-        model.CheckBox3.Checked = true;  // cross fade: the longest range line
-        model.CheckBox8.Checked = true;  // AutoCrop
-        model.CheckBox6.Checked = true;  // add to audio processing
+        model.Deinterlace.Text = "FieldDeinterlace";
+        model.Denoise.SetItemIndex(1);     // Low denoise
+        model.UseCropping.Checked = true;  // cropping
+        model.CropTop.Text = "8";
+        model.CropLeft.Text = "12";
+        model.KeptWidth.Text = "696";
+        model.KeptHeight.Text = "560";
+        model.FadeInOut.Checked = true;   // fade in and out
+        model.CrossFade.Checked = true;   // cross fade: the longest range line
+        model.AutoCrop.Checked = true;    // AutoCrop
+        model.AddToAudio.Checked = true;  // add to audio processing
 
         SaveAVS(model, desktop);
-        script = ReadFileBytes(model.Edit2.Text);
+        script = ReadFileBytes(model.ScriptPath.Text);
         if (script.find("Trim(") == std::string::npos ||
             script.find("AutoCrop(") == std::string::npos) {
             Fail("SaveAVS wrote no script with ranges and filters");
@@ -91,7 +91,7 @@ void BM_SaveAVS(benchmark::State& state) {
     ComposeFixture& fixture = Fixture(state.range(0));
     for (auto _ : state) {
         SaveAVS(fixture.model, fixture.desktop);
-        fixture.model.Memo5.Lines.Clear();
+        fixture.model.AudioFiles.Lines.Clear();
     }
     SetSizes(state, fixture);
 }
@@ -100,7 +100,7 @@ void BM_SaveAVSInMemory(benchmark::State& state) {
     ComposeFixture& fixture = Fixture(state.range(0), true);
     for (auto _ : state) {
         SaveAVS(fixture.model, fixture.desktop);
-        fixture.model.Memo5.Lines.Clear();
+        fixture.model.AudioFiles.Lines.Clear();
     }
     SetSizes(state, fixture);
 }

@@ -38,10 +38,11 @@ struct JobFixture {
         bytes = static_cast<int64_t>(job.size());
         lines = ranges + 9;
 
-        model.Memo1.Lines.Add(source);
+        model.Sources.Lines.Add(source);
         desktop.Chosen = {path};
         VCFBrowse(model, desktop);
-        if (model.Memo3.Lines.Count() != static_cast<size_t>(ranges) || model.Edit7.Text != "700") {
+        if (model.Ranges.Lines.Count() != static_cast<size_t>(ranges) ||
+            model.KeptWidth.Text != "700") {
             Fail("VCFBrowse did not read the job file's ranges and clipping");
         }
     }

@@ -27,9 +27,9 @@ struct ProfileFixture {
         WriteFile(path, ini);
 
         Init(model, desktop);
-        if (model.ComboBox2.Items.size() != static_cast<size_t>(profiles) ||
-            model.BS_Profiles.Lines.Count() != static_cast<size_t>(profiles) ||
-            model.ComboBox1.ItemIndex != 2 || desktop.TerminateRequested) {
+        if (model.AudioProfile.Items.size() != static_cast<size_t>(profiles) ||
+            model.AudioProfiles.Lines.Count() != static_cast<size_t>(profiles) ||
+            model.Denoise.ItemIndex != 2 || desktop.TerminateRequested) {
             Fail("Init did not read the profile file");
         }
     }

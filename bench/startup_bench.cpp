@@ -60,7 +60,7 @@ struct StartupFixture {
             bare.push_back(kind + "=" + std::to_string(count));
             widgets += count;
         }
-        if (windowClass != "morvek::TForm1") {
+        if (windowClass != "morvek::QtMainWindow") {
             skipWindow = "the first window shown was " + windowClass + ", not the main window";
         }
     }

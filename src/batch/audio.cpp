@@ -56,26 +56,26 @@ std::string EncoderCommandLine(const std::string& program, const std::string& pr
     return line;
 }
 
-void Button7Click(WindowModel& model, Desktop& desktop) {
-    if (const auto files = desktop.ShowOpenDialog(model.OpenDialog5)) {
+void BrowseAudio(WindowModel& model, Desktop& desktop) {
+    if (const auto files = desktop.ShowOpenDialog(model.AudioDialog)) {
         AddAudioFiles(model, *files);
     }
 }
 
 void AddAudioFiles(WindowModel& model, const std::vector<std::string>& files) {
-    AddFileNames(model.Memo5.Lines, files);
+    AddFileNames(model.AudioFiles.Lines, files);
 }
 
-void Button6Click(WindowModel& model) {
-    model.Memo5.Lines.Clear();
+void ClearAudio(WindowModel& model) {
+    model.AudioFiles.Lines.Clear();
 }
 
 void ProcessAudio(WindowModel& model, Desktop& desktop) {
-    const TextList& entries = model.Memo5.Lines;
+    const TextList& entries = model.AudioFiles.Lines;
     if (entries.Empty()) {
         return;
     }
-    BatchRun run(model.Button8, desktop);
+    BatchRun run(model.ProcessAudioButton, desktop);
     const std::string folder = desktop.ProgramFolder();
     const std::string extractor = folder + "avs2wav.exe";
     const std::string encoder = folder + "BeSweet.exe";
@@ -100,19 +100,19 @@ void ProcessAudio(WindowModel& model, Desktop& desktop) {
             }
         }
         // The encoder is never handed a WAV that is not there.
-        if (model.CheckBox4.Checked && (isWav || FileExists(wav))) {
-            const int index = model.ComboBox2.ItemIndex < 0 ? 0 : model.ComboBox2.ItemIndex;
-            const std::string& profile = model.BS_Profiles.Lines[static_cast<size_t>(index)];
+        if (model.CompressWithBeSweet.Checked && (isWav || FileExists(wav))) {
+            const int index = model.AudioProfile.ItemIndex < 0 ? 0 : model.AudioProfile.ItemIndex;
+            const std::string& profile = model.AudioProfiles.Lines[static_cast<size_t>(index)];
             const std::string line =
                 EncoderCommandLine(encoder, profile, isWav ? file : wav, ChangeFileExt(file, ""));
             desktop.ReportProgress({"Audio", i + 1, total, "encoding", file});
             failures.Add(encoder, file, desktop.ExecuteAndWait(line, folder, false, true));
         }
-        if (model.CheckBox4.Checked && model.CheckBox5.Checked && !isWav) {
+        if (model.CompressWithBeSweet.Checked && model.DeleteWaveFiles.Checked && !isWav) {
             DeleteFile(wav);  // a WAV the extractor did not write is simply not there
         }
     }
-    DeleteFile(model.VDubPath.Text + "swave.vcf");
+    DeleteFile(model.VirtualDubFolder.Text + "swave.vcf");
     failures.Report(desktop);
 }
 

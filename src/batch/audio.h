@@ -8,12 +8,12 @@
 
 namespace morvek {
 
-// "Browse" of the audio group: adds the files chosen in OpenDialog5 to the audio list.
-void Button7Click(WindowModel& model, Desktop& desktop);
+// "Browse" of the audio group: adds the files chosen in AudioDialog to the audio list.
+void BrowseAudio(WindowModel& model, Desktop& desktop);
 // Adds files to the end of the audio list (Browse, and files dropped on the list).
 void AddAudioFiles(WindowModel& model, const std::vector<std::string>& files);
 // "Clear" of the audio group.
-void Button6Click(WindowModel& model);
+void ClearAudio(WindowModel& model);
 // "Process file(s)" of the audio group: extraction, encoding, clean-up for every listed file.
 void ProcessAudio(WindowModel& model, Desktop& desktop);
 

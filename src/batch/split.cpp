@@ -7,26 +7,26 @@
 
 namespace morvek {
 
-void Button5Click(WindowModel& model, Desktop& desktop) {
-    if (const auto files = desktop.ShowOpenDialog(model.OpenDialog1)) {
+void BrowseSplit(WindowModel& model, Desktop& desktop) {
+    if (const auto files = desktop.ShowOpenDialog(model.SourceDialog)) {
         AddSplitFiles(model, *files);
     }
 }
 
 void AddSplitFiles(WindowModel& model, const std::vector<std::string>& files) {
-    AddFileNames(model.Memo4.Lines, files);
+    AddFileNames(model.SplitFiles.Lines, files);
 }
 
-void Button9Click(WindowModel& model) {
-    model.Memo4.Lines.Clear();
+void ClearSplit(WindowModel& model) {
+    model.SplitFiles.Lines.Clear();
 }
 
-void Button10Click(WindowModel& model, Desktop& desktop) {
-    const TextList& entries = model.Memo4.Lines;
+void ProcessSplit(WindowModel& model, Desktop& desktop) {
+    const TextList& entries = model.SplitFiles.Lines;
     if (entries.Empty()) {
         return;
     }
-    BatchRun run(model.Button10, desktop);
+    BatchRun run(model.ProcessSplitButton, desktop);
     const std::string& folder = model.SplitToolFolder;
     const std::string splitter = folder + "avisplit.exe";
     StartFailures failures;
@@ -36,7 +36,7 @@ void Button10Click(WindowModel& model, Desktop& desktop) {
         const std::string file = entries[i];
         // The size text is the user's own and goes on as it stands.
         const std::string line = QuoteProgram(splitter) + " " + QuoteArgument(file) + " " +
-                                 model.Edit11.Text + " -x -n -l";
+                                 model.SplitSizeMB.Text + " -x -n -l";
         desktop.ReportProgress({"Split", i + 1, total, "splitting", file});
         failures.Add(splitter, file, desktop.ExecuteAndWait(line, folder, false, true));
     }

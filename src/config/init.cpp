@@ -29,25 +29,25 @@ int ReadInteger(const ProfileFile& ini, std::string_view section, std::string_vi
 }
 
 void LoadSettings(WindowModel& model, const ProfileFile& ini, const std::string& programFolder) {
-    model.VDubPath.Text = ini.ReadString("Common", "VDubPath", programFolder);
+    model.VirtualDubFolder.Text = ini.ReadString("Common", "VDubPath", programFolder);
     model.SourceFolder = ini.ReadString("Common", "VidPath", programFolder);
     model.SplitToolFolder = ini.ReadString("Common", "AVISplitPath", programFolder);
 
     // One pass over the section: looking every name up again would make start-up quadratic in
     // the number of profiles.
     const auto profiles = ini.Entries("BeSweet");
-    model.ComboBox2.Items.clear();
-    model.BS_Profiles.Lines.Clear();
+    model.AudioProfile.Items.clear();
+    model.AudioProfiles.Lines.Clear();
     for (const auto& [name, value] : profiles) {
-        model.ComboBox2.Items.push_back(name);
-        model.BS_Profiles.Lines.Add(name + "=" + value);
+        model.AudioProfile.Items.push_back(name);
+        model.AudioProfiles.Lines.Add(name + "=" + value);
     }
-    model.ComboBox2.ItemIndex = -1;
-    model.ComboBox2.Text = profiles.empty() ? std::string() : profiles.front().first;
+    model.AudioProfile.ItemIndex = -1;
+    model.AudioProfile.Text = profiles.empty() ? std::string() : profiles.front().first;
 
-    model.Edit9.Text = ini.ReadString("Fading", "IOFade", "50");
-    model.Edit10.Text = ini.ReadString("Fading", "XFade", "25");
-    model.ComboBox1.SetItemIndex(ReadInteger(ini, "Denoise", "Value", 0));
+    model.FadeLength.Text = ini.ReadString("Fading", "IOFade", "50");
+    model.CrossFadeLength.Text = ini.ReadString("Fading", "XFade", "25");
+    model.Denoise.SetItemIndex(ReadInteger(ini, "Denoise", "Value", 0));
 }
 
 }  // namespace
@@ -73,16 +73,16 @@ void Init(WindowModel& model, Desktop& desktop) {
         LoadSettings(model, ProfileFile(bytes.value_or(std::string())), programFolder);
     }
 
-    model.OpenDialog1.InitialDir =
+    model.SourceDialog.InitialDir =
         DirectoryExists(model.SourceFolder) ? model.SourceFolder : programFolder;
 
     const bool encoderPresent = FileExists(programFolder + "BeSweet.exe");
-    for (CheckBox* box : {&model.CheckBox4, &model.CheckBox5}) {
+    for (CheckBox* box : {&model.CompressWithBeSweet, &model.DeleteWaveFiles}) {
         box->Enabled = encoderPresent;
         box->Checked = encoderPresent;
     }
-    model.Button10.Enabled = FileExists(model.SplitToolFolder + "avisplit.exe");
-    model.Button8.Enabled = FileExists(model.VDubPath.Text + "VirtualDub.exe");
+    model.ProcessSplitButton.Enabled = FileExists(model.SplitToolFolder + "avisplit.exe");
+    model.ProcessAudioButton.Enabled = FileExists(model.VirtualDubFolder.Text + "VirtualDub.exe");
 }
 
 void SaveIni(const WindowModel& model, Desktop& desktop) {
@@ -102,10 +102,10 @@ void SaveIni(const WindowModel& model, Desktop& desktop) {
     // All four values go into the text first, so a value that cannot be stored leaves the file
     // untouched, and the file is replaced once.
     ini.WriteString("Common", "VidPath", model.SourceFolder);
-    ini.WriteString("Fading", "IOFade", model.Edit9.Text);
-    ini.WriteString("Fading", "XFade", model.Edit10.Text);
+    ini.WriteString("Fading", "IOFade", model.FadeLength.Text);
+    ini.WriteString("Fading", "XFade", model.CrossFadeLength.Text);
     ini.WriteString("Denoise", "Value",
-                    IntToStr(model.ComboBox1.ItemIndex < 0 ? 0 : model.ComboBox1.ItemIndex));
+                    IntToStr(model.Denoise.ItemIndex < 0 ? 0 : model.Denoise.ItemIndex));
 
     try {
         WriteFileSafely(iniPath, ini.Bytes());

@@ -6,11 +6,11 @@
 namespace morvek {
 
 void Clear(WindowModel& model) {
-    model.Memo1.Lines.Clear();
+    model.Sources.Lines.Clear();
 }
 
 void AddToSource(WindowModel& model) {
-    model.Edit2.Enabled = !model.CheckBox7.Checked;
+    model.ScriptPath.Enabled = !model.AddToSourceScript.Checked;
 }
 
 void CheckFileNames(const std::vector<std::string>& files) {
@@ -31,7 +31,7 @@ void AddFileNames(TextList& list, const std::vector<std::string>& files) {
 void RenameAVS(WindowModel& model, uint16_t key, unsigned shift) {
     constexpr uint16_t kKeyR = 82;
     if (key == kKeyR && shift == kCtrl) {
-        model.Edit2.Text = ChangeFileExt(model.Edit1.Text, ".AVS");
+        model.ScriptPath.Text = ChangeFileExt(model.JobFile.Text, ".AVS");
     }
 }
 

@@ -6,56 +6,58 @@
 
 namespace morvek {
 
-// All working state of the main window, one member per control an action touches, named as the
-// control. Initial values are those of a freshly created window, before Init.
+// All working state of the main window: one member per control an action touches, named for
+// what it holds (the control table maps each to its control), and the few texts the actions keep
+// besides. Initial values are those of a freshly created window, before Init.
 struct WindowModel {
     WindowModel();
 
     // Source group
-    Memo Memo1;  // source list
+    Memo Sources;
     // Job file group
-    Edit Edit1;  // job file path
+    Edit JobFile;
     // Script group
-    Edit Edit2{{}, "C:\\MOVIE.AVS"};     // script path
-    CheckBox CheckBox7{{false}, false};  // "Add to source script"
-    CheckBox CheckBox6;                  // "Add to audio processing"
-    // Hidden working lists
-    Memo Memo2;  // script buffer; clipping scratch
-    Memo Memo3;  // range list, start:length
-    // Cropping group
-    Edit Edit3{{}, "0"};                 // top
-    Edit Edit4{{}, "0"};                 // bottom
-    Edit Edit5{{}, "0"};                 // left
-    Edit Edit6{{}, "0"};                 // right
-    Edit Edit7{{}, "0"};                 // width left after cropping
-    Edit Edit8{{}, "0"};                 // height left after cropping
-    CheckBox CheckBox1{{false}, false};  // "Use cropping "
-    CheckBox CheckBox8;                  // "AutoCrop"
-    ComboBox ComboBox4;                  // deinterlace
-    ComboBox ComboBox1;                  // denoise
-    // Fading group
-    CheckBox CheckBox2;                  // "Fade In+Out"
-    CheckBox CheckBox3{{false}, false};  // "Cross Fade "
-    Edit Edit9{{}, "50"};                // fade in and out length
-    Edit Edit10{{}, "25"};               // cross-fade length
-    // Hidden: VirtualDub folder, ending with a separator
-    Edit VDubPath{{}, "C:\\winapp\\VirtualDub\\"};
+    Edit ScriptPath{{}, "C:\\MOVIE.AVS"};
+    CheckBox AddToSourceScript{{false}, false};
+    CheckBox AddToAudio;  // the script's audio goes to the audio list
+    // Not shown: the script being composed (also scratch for the job file's clipping), and the
+    // job file's kept frame ranges, one "start:length" a line.
+    Memo ScriptBuffer;
+    Memo Ranges;
+    // Cropping group: the clipping of each side, and what the picture keeps after it
+    Edit CropTop{{}, "0"};
+    Edit CropBottom{{}, "0"};
+    Edit CropLeft{{}, "0"};
+    Edit CropRight{{}, "0"};
+    Edit KeptWidth{{}, "0"};
+    Edit KeptHeight{{}, "0"};
+    CheckBox UseCropping{{false}, false};
+    CheckBox AutoCrop;
+    ComboBox Deinterlace;
+    ComboBox Denoise;
+    // Fading group: lengths in frames
+    CheckBox FadeInOut;
+    CheckBox CrossFade{{false}, false};
+    Edit FadeLength{{}, "50"};
+    Edit CrossFadeLength{{}, "25"};
+    // Not shown: the VirtualDub folder, ending with a separator
+    Edit VirtualDubFolder{{}, "C:\\winapp\\VirtualDub\\"};
     // Audio group
-    Memo Memo5;               // audio list
-    CheckBox CheckBox4;       // "Compress wave file with BeSweet"
-    CheckBox CheckBox5;       // "Delete wavefile(s)"
-    ComboBox ComboBox2;       // audio profile
-    Memo BS_Profiles;         // hidden: name=value per audio profile
-    Button Button8{{false}};  // "Process file(s)" of the audio group
+    Memo AudioFiles;
+    CheckBox CompressWithBeSweet;
+    CheckBox DeleteWaveFiles;
+    ComboBox AudioProfile;
+    Memo AudioProfiles;  // not shown: name=value, one line per profile
+    Button ProcessAudioButton{{false}};
     // Split group
-    Memo Memo4;              // split list
-    Edit Edit11{{}, "700"};  // split size in MB
-    Button Button10;         // "Process file(s)" of the split group
+    Memo SplitFiles;
+    Edit SplitSizeMB{{}, "700"};
+    Button ProcessSplitButton;
 
     // The three open-file dialogs.
-    OpenDialog OpenDialog1;  // sources; also the split list's Browse
-    OpenDialog OpenDialog2;  // job file
-    OpenDialog OpenDialog5;  // audio files
+    OpenDialog SourceDialog;  // also the split list's Browse
+    OpenDialog JobFileDialog;
+    OpenDialog AudioDialog;
 
     // Unit-level texts, empty until set.
     std::string SourceFolder;     // remembered source folder

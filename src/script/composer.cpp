@@ -122,31 +122,33 @@ std::string EvenSize(const std::string& size) {
 }
 
 std::string CropLine(const WindowModel& model, bool forYv12) {
-    std::string width = CropSize(model.Edit7.Text, model.Edit6.Text);
-    std::string height = CropSize(model.Edit8.Text, model.Edit4.Text);
+    std::string width = CropSize(model.KeptWidth.Text, model.CropRight.Text);
+    std::string height = CropSize(model.KeptHeight.Text, model.CropBottom.Text);
     if (forYv12) {
         width = EvenSize(width);
         height = EvenSize(height);
     }
-    return "Crop(" + model.Edit5.Text + "," + model.Edit3.Text + "," + width + "," + height + ")";
+    return "Crop(" + model.CropLeft.Text + "," + model.CropTop.Text + "," + width + "," + height +
+           ")";
 }
 
 void AddJobLines(WindowModel& model, Desktop& desktop) {
-    TextList& script = model.Memo2.Lines;
-    script.Append(RangeLine(model.Memo3.Lines, model.CheckBox3.Checked, model.Edit10.Text));
+    TextList& script = model.ScriptBuffer.Lines;
+    script.Append(
+        RangeLine(model.Ranges.Lines, model.CrossFade.Checked, model.CrossFadeLength.Text));
 
-    if (model.ComboBox4.Text == "FieldDeinterlace") {
+    if (model.Deinterlace.Text == "FieldDeinterlace") {
         script.Add(LoadPluginLine(desktop, "Plugins\\Decomb.dll"));
         script.Add("FieldDeinterlace(blend=false)");
     }
-    if (model.ComboBox4.Text == "SmoothDeinterlace") {
+    if (model.Deinterlace.Text == "SmoothDeinterlace") {
         script.Add(LoadPluginLine(desktop, "Plugins\\SmoothDeinterlacer.dll"));
         script.Add("SmoothDeinterlace(lacethresh=15, edgethresh=15)");
     }
 
-    if (model.ComboBox1.Text != "No denoise") {
+    if (model.Denoise.Text != "No denoise") {
         script.Add(LoadPluginLine(desktop, "Plugins\\FluxSmooth.dll"));
-        switch (model.ComboBox1.ItemIndex) {
+        switch (model.Denoise.ItemIndex) {
             case 1:
                 script.Add("FluxSmooth(5,7)");
                 break;
@@ -163,14 +165,14 @@ void AddJobLines(WindowModel& model, Desktop& desktop) {
     // fft3dgpu takes YV12 only. The crop fields were fitted to the source's own format (an RGB
     // crop starts on any pixel, which YV12 refuses), so the crop comes before the conversion;
     // it also gives the conversion an even size where the source's is odd.
-    const bool toYv12 = model.ComboBox1.Text == "FFT3D";
+    const bool toYv12 = model.Denoise.Text == "FFT3D";
     if (toYv12) {
-        if (model.CheckBox1.Checked) {
+        if (model.UseCropping.Checked) {
             script.Add(CropLine(model, true));
         }
         script.Add("ConvertToYV12()");
         script.Add("fft3dgpu(OH=16,OW=16,BH=48,BW=48,BT=4,plane=4,Sigma=2,Sharpen=1)");
-    } else if (model.CheckBox1.Checked) {
+    } else if (model.UseCropping.Checked) {
         script.Add(CropLine(model, false));
     }
 }
@@ -178,15 +180,15 @@ void AddJobLines(WindowModel& model, Desktop& desktop) {
 }  // namespace
 
 void SaveAVS(WindowModel& model, Desktop& desktop) {
-    const std::string firstSource = model.Memo1.Lines[0];
+    const std::string firstSource = model.Sources.Lines[0];
     if (!FileExists(firstSource)) {
         return;
     }
-    const bool addToSource = model.CheckBox7.Checked;
+    const bool addToSource = model.AddToSourceScript.Checked;
 
     // Every line is composed before anything is written, so a bad range or an unsafe name leaves
     // the target and the audio list as they were.
-    TextList& script = model.Memo2.Lines;
+    TextList& script = model.ScriptBuffer.Lines;
     script.Clear();
     if (addToSource) {
         script.LoadFromFile(firstSource);
@@ -196,27 +198,27 @@ void SaveAVS(WindowModel& model, Desktop& desktop) {
                         ", angefügte Zeilen würden nie ausgeführt");
         }
     } else {
-        script.Add(SourceLine(model.Memo1.Lines));
+        script.Add(SourceLine(model.Sources.Lines));
     }
 
-    if (FileExists(model.Edit1.Text)) {
+    if (FileExists(model.JobFile.Text)) {
         AddJobLines(model, desktop);
     }
 
-    if (model.CheckBox2.Checked) {
+    if (model.FadeInOut.Checked) {
         script.Add(ReplaceAll("Reverse.FadeOut(%Fade).Reverse.FadeOut2(%Fade)", "%Fade",
-                              model.Edit9.Text));
+                              model.FadeLength.Text));
     }
-    if (model.CheckBox8.Checked) {
+    if (model.AutoCrop.Checked) {
         script.Add(LoadPluginLine(desktop, "Plugins\\AutoCrop.dll"));
         script.Add("AutoCrop(0, 4, 2, 2, 2, 2, 2, 40, 10)");
     }
 
-    const std::string target = addToSource ? firstSource : model.Edit2.Text;
+    const std::string target = addToSource ? firstSource : model.ScriptPath.Text;
     script.SaveToFile(target);
 
-    if (model.CheckBox6.Checked) {
-        model.Memo5.Lines.Add(target);
+    if (model.AddToAudio.Checked) {
+        model.AudioFiles.Lines.Add(target);
     }
     OpenWrittenScript(target, desktop);
 }

@@ -133,12 +133,12 @@ void SetInset(Edit& field, int64_t typed, int64_t fitted) {
 // size left after cropping. Sizes and insets are summed in 64 bits so that no combination of
 // 32-bit values wraps. The width is settled before the height is read, each from its own fields.
 void ApplyClipping(WindowModel& model, const std::optional<SourceFrames>& source) {
-    const TextList& scratch = model.Memo2.Lines;
-    model.Edit5.Text = scratch[0];
-    model.Edit3.Text = scratch[1];
-    model.Edit6.Text = scratch[2];
-    model.Edit4.Text = scratch[3];
-    model.CheckBox1.Enabled = true;
+    const TextList& scratch = model.ScriptBuffer.Lines;
+    model.CropLeft.Text = scratch[0];
+    model.CropTop.Text = scratch[1];
+    model.CropRight.Text = scratch[2];
+    model.CropBottom.Text = scratch[3];
+    model.UseCropping.Enabled = true;
 
     const bool rgb = source && source->Rgb;
     const auto extent = [&source](int32_t FrameSize::*side) -> std::optional<int64_t> {
@@ -147,36 +147,36 @@ void ApplyClipping(WindowModel& model, const std::optional<SourceFrames>& source
         }
         return source->Size.*side;
     };
-    const int64_t left = StrToInt(model.Edit5.Text);
-    const int64_t right = StrToInt(model.Edit6.Text);
+    const int64_t left = StrToInt(model.CropLeft.Text);
+    const int64_t right = StrToInt(model.CropRight.Text);
     const AxisCrop width = FitWidth(left, right, extent(&FrameSize::Width), rgb);
-    SetInset(model.Edit5, left, width.Near);
-    SetInset(model.Edit6, right, width.Far);
-    model.Edit7.Text = KeptText(width.Kept);
+    SetInset(model.CropLeft, left, width.Near);
+    SetInset(model.CropRight, right, width.Far);
+    model.KeptWidth.Text = KeptText(width.Kept);
 
-    const int64_t top = StrToInt(model.Edit3.Text);
-    const int64_t bottom = StrToInt(model.Edit4.Text);
+    const int64_t top = StrToInt(model.CropTop.Text);
+    const int64_t bottom = StrToInt(model.CropBottom.Text);
     const AxisCrop height = FitHeight(top, bottom, extent(&FrameSize::Height), rgb);
-    SetInset(model.Edit3, top, height.Near);
-    SetInset(model.Edit4, bottom, height.Far);
-    model.Edit8.Text = KeptText(height.Kept);
+    SetInset(model.CropTop, top, height.Near);
+    SetInset(model.CropBottom, bottom, height.Far);
+    model.KeptHeight.Text = KeptText(height.Kept);
 }
 
 }  // namespace
 
 void VCFBrowse(WindowModel& model, Desktop& desktop) {
-    const auto chosen = desktop.ShowOpenDialog(model.OpenDialog2);
+    const auto chosen = desktop.ShowOpenDialog(model.JobFileDialog);
     if (!chosen || chosen->empty() || !FileExists(chosen->front())) {
         return;
     }
-    model.Edit1.Text = chosen->front();
-    model.Memo2.Lines.Clear();
-    model.Memo3.Lines.Clear();
-    if (!FileExists(model.Edit1.Text)) {
+    model.JobFile.Text = chosen->front();
+    model.ScriptBuffer.Lines.Clear();
+    model.Ranges.Lines.Clear();
+    if (!FileExists(model.JobFile.Text)) {
         return;
     }
 
-    LineReader reader(model.Edit1.Text);
+    LineReader reader(model.JobFile.Text);
     // The first source does not change while the file is read, so it is measured once, at the
     // first clipping line, however many clipping lines follow.
     bool probed = false;
@@ -187,15 +187,15 @@ void VCFBrowse(WindowModel& model, Desktop& desktop) {
             ReplaceInPlace(line, ");", "");
             ReplaceInPlace(line, kRangeCall, "");
             std::replace(line.begin(), line.end(), ',', ':');
-            model.Memo3.Lines.Add(line);
-            model.CheckBox3.Enabled = true;
+            model.Ranges.Lines.Add(line);
+            model.CrossFade.Enabled = true;
         }
         if (line.find(kClipping) != std::string::npos) {
             std::string values = ReplaceAll(line, ");", "");
             values = ReplaceAll(values, kFirstFilterClipping, "");
-            model.Memo2.Lines.Add(ReplaceAll(values, ",", "\r\n"));
+            model.ScriptBuffer.Lines.Add(ReplaceAll(values, ",", "\r\n"));
             if (!probed) {
-                source = MeasureSource(model.Memo1.Lines[0]);
+                source = MeasureSource(model.Sources.Lines[0]);
                 probed = true;
             }
             ApplyClipping(model, source);

@@ -27,7 +27,7 @@ bool IsMpegKind(std::string_view kind) {
 }  // namespace
 
 void AVIBrowser(WindowModel& model, Desktop& desktop) {
-    const auto files = desktop.ShowOpenDialog(model.OpenDialog1);
+    const auto files = desktop.ShowOpenDialog(model.SourceDialog);
     if (!files) {
         return;
     }
@@ -41,19 +41,19 @@ void TakeSources(WindowModel& model, Desktop& desktop, const std::vector<std::st
     CheckFileNames(files);
     const std::string& firstFile = files.front();
     const std::string kind = AsciiUpperCase(ExtractFileExt(firstFile));
-    TextList& sources = model.Memo1.Lines;
-    const bool addToSourceBefore = model.CheckBox7.Enabled;
-    model.CheckBox7.Enabled = kind == ".AVS";
+    TextList& sources = model.Sources.Lines;
+    const bool addToSourceBefore = model.AddToSourceScript.Enabled;
+    model.AddToSourceScript.Enabled = kind == ".AVS";
 
     if (!IsMpegKind(kind)) {
         AddFileNames(sources, files);
-        model.Edit2.Text = ChangeFileExt(firstFile, ".AVS");
+        model.ScriptPath.Text = ChangeFileExt(firstFile, ".AVS");
         model.SourceFolder = ExtractFilePath(firstFile);
         return;
     }
 
     const std::string scriptPath = ChangeFileExt(firstFile, ".AVS");
-    model.CheckBox7.Enabled = true;
+    model.AddToSourceScript.Enabled = true;
     TextList before = sources;
     AddFileNames(sources, files);
     // Earlier entries of the list are indexed together with the new ones.
@@ -65,7 +65,7 @@ void TakeSources(WindowModel& model, Desktop& desktop, const std::vector<std::st
         !failures.Empty()) {
         // No loader script to stand for the streams: the list is as it was before.
         sources = std::move(before);
-        model.CheckBox7.Enabled = addToSourceBefore;
+        model.AddToSourceScript.Enabled = addToSourceBefore;
         failures.Report(desktop, "No loader script was written; the source list is as it was.");
         return;
     }

@@ -8,7 +8,7 @@
 
 namespace morvek {
 
-// "Browse" of the source group: shows OpenDialog1 and takes the chosen files.
+// "Browse" of the source group: shows SourceDialog and takes the chosen files.
 void AVIBrowser(WindowModel& model, Desktop& desktop);
 
 // What AVIBrowser does with the chosen files (also used for files dropped on the source list).

@@ -109,26 +109,26 @@ struct Row {
 void NoFilters(WindowModel&) {}
 
 void AddToSourceScript(WindowModel& model) {
-    model.CheckBox7.Checked = true;
+    model.AddToSourceScript.Checked = true;
 }
 
 void CrossFade(WindowModel& model) {
-    model.CheckBox3.Checked = true;
-    model.Edit10.Text = "10";
+    model.CrossFade.Checked = true;
+    model.CrossFadeLength.Text = "10";
 }
 
 void DeinterlaceDenoiseFadesAutoCrop(WindowModel& model) {
-    model.ComboBox4.Text = "FieldDeinterlace";
-    model.ComboBox1.Text = "Light";
-    model.ComboBox1.ItemIndex = 1;
-    model.CheckBox2.Checked = true;
-    model.CheckBox8.Checked = true;
+    model.Deinterlace.Text = "FieldDeinterlace";
+    model.Denoise.Text = "Light";
+    model.Denoise.ItemIndex = 1;
+    model.FadeInOut.Checked = true;
+    model.AutoCrop.Checked = true;
 }
 
 void SmoothDeinterlaceFft3d(WindowModel& model) {
-    model.ComboBox4.Text = "SmoothDeinterlace";
-    model.ComboBox1.Text = "FFT3D";
-    model.ComboBox1.ItemIndex = 4;
+    model.Deinterlace.Text = "SmoothDeinterlace";
+    model.Denoise.Text = "FFT3D";
+    model.Denoise.ItemIndex = 4;
 }
 
 class ScriptEvaluation : public testing::Test {
@@ -139,12 +139,12 @@ class ScriptEvaluation : public testing::Test {
         const std::string source = row.source;
         const std::string clip = BlankClip(row.width, row.height, row.pixelType);
         if (source == "own.avs") {
-            model.Memo1.Lines.Add(dir.Write("own.avs", clip + "\r\n"));
+            model.Sources.Lines.Add(dir.Write("own.avs", clip + "\r\n"));
             return {};
         }
         if (source.ends_with(".avi")) {
             const std::string path = dir.Write("capture 1.avi", test::ReadAll(kDataDir + source));
-            model.Memo1.Lines.Add(path);
+            model.Sources.Lines.Add(path);
             return {{path, clip}};
         }
         // MPEG video, in a folder whose name only a triple-quoted string can hold.
@@ -155,8 +155,8 @@ class ScriptEvaluation : public testing::Test {
         const std::string video = folder + "VTS_01_1" + source.substr(source.rfind('.'));
         test::WriteAll(video, test::ReadAll(kDataDir + source));
         GenerateAVS(video, folder + "film.AVS", desktop);
-        model.Memo1.Lines.Add(folder + "film.AVS");
-        model.CheckBox7.Enabled = true;
+        model.Sources.Lines.Add(folder + "film.AVS");
+        model.AddToSourceScript.Enabled = true;
         return {{folder + "film.D2V", clip}};
     }
 
@@ -173,7 +173,7 @@ class ScriptEvaluation : public testing::Test {
         }
         desktop.ChooseFiles({dir.Write("job.vcf", job)});
         VCFBrowse(model, desktop);
-        model.CheckBox1.Checked = *row.clipping != '\0';
+        model.UseCropping.Checked = *row.clipping != '\0';
     }
 
     // Reads the row's job, composes the script with the row's choices and checks what AviSynth
@@ -183,12 +183,12 @@ class ScriptEvaluation : public testing::Test {
         const std::vector<SourceClip> sources = UseSource(row);
         ReadJob(row);
         row.choose(model);
-        model.Edit2.Text = dir / "out.avs";
+        model.ScriptPath.Text = dir / "out.avs";
 
         SaveAVS(model, desktop);
 
         const std::string script =
-            model.CheckBox7.Checked ? model.Memo1.Lines[0] : model.Edit2.Text;
+            model.AddToSourceScript.Checked ? model.Sources.Lines[0] : model.ScriptPath.Text;
         const Evaluation result = Evaluate(dir, script, sources);
         EXPECT_EQ(result.Error, "") << test::ReadAll(script);
         EXPECT_EQ(result.Frames, row.frames);
@@ -248,8 +248,8 @@ TEST_F(ScriptEvaluation, WrittenScriptsGiveTheKeptFramesCroppedForTheSourcesForm
 }
 
 void ChooseDenoise(WindowModel& model, const char* text, int index) {
-    model.ComboBox1.Text = text;
-    model.ComboBox1.ItemIndex = index;
+    model.Denoise.Text = text;
+    model.Denoise.ItemIndex = index;
 }
 void NoDenoise(WindowModel& model) {
     ChooseDenoise(model, "No denoise", 0);

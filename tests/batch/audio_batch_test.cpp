@@ -37,8 +37,8 @@ class AudioBatch : public ::testing::Test {
     AudioBatch() {
         test::InstallTool("fake_avs2wav", prog + "avs2wav.exe");
         test::InstallTool("fake_besweet", prog + "BeSweet.exe");
-        model.VDubPath.Text = tmp.MakeDir("vdub") + "/";
-        model.Button8.Enabled = true;
+        model.VirtualDubFolder.Text = tmp.MakeDir("vdub") + "/";
+        model.ProcessAudioButton.Enabled = true;
     }
 
     std::string Media(const std::string& name) { return tmp.Write("media/" + name, "x"); }
@@ -61,12 +61,12 @@ class AudioBatch : public ::testing::Test {
 TEST_F(AudioBatch, ExtractsThenEncodesEachEntryWithTheSelectedProfile) {
     const std::string talk = Media("talk.avi");
     const std::string clip = Media("clip.avs");
-    model.Memo5.Lines = {talk, clip};
-    model.CheckBox4.Checked = true;
-    model.BS_Profiles.Lines = {"MP3=-core( -input %in -output %out.mp3 )",
-                               "OGG=-core( -input \"%in\" -output \"%out.ogg\" ) -ogg( -q 4 )"};
-    model.ComboBox2.Items = {"MP3", "OGG"};
-    model.ComboBox2.SetItemIndex(1);
+    model.AudioFiles.Lines = {talk, clip};
+    model.CompressWithBeSweet.Checked = true;
+    model.AudioProfiles.Lines = {"MP3=-core( -input %in -output %out.mp3 )",
+                                 "OGG=-core( -input \"%in\" -output \"%out.ogg\" ) -ogg( -q 4 )"};
+    model.AudioProfile.Items = {"MP3", "OGG"};
+    model.AudioProfile.SetItemIndex(1);
 
     ProcessAudio(model, desktop);
 
@@ -103,11 +103,11 @@ TEST_F(AudioBatch, ExtractsThenEncodesEachEntryWithTheSelectedProfile) {
 }
 
 TEST_F(AudioBatch, WithoutSelectedProfileTheFirstIsUsed) {
-    model.Memo5.Lines = {Media("talk.avi")};
-    model.CheckBox4.Checked = true;
-    model.BS_Profiles.Lines = {"MP3=-mp3", "OGG=-ogg"};
-    model.ComboBox2.ItemIndex = -1;
-    model.ComboBox2.Text = "typed by hand";
+    model.AudioFiles.Lines = {Media("talk.avi")};
+    model.CompressWithBeSweet.Checked = true;
+    model.AudioProfiles.Lines = {"MP3=-mp3", "OGG=-ogg"};
+    model.AudioProfile.ItemIndex = -1;
+    model.AudioProfile.Text = "typed by hand";
 
     ProcessAudio(model, desktop);
 
@@ -129,12 +129,12 @@ TEST_F(AudioBatch, OrdinaryNamesGiveTheArgumentsOfPlainTextReplacement) {
         "X=%in%out\t%out,%in \"\" \"a\"\"b\" c\\\\\"d e\"",
         "   LEAD=  %in  ",
     };
-    model.Memo5.Lines = {talk};
-    model.CheckBox4.Checked = true;
+    model.AudioFiles.Lines = {talk};
+    model.CompressWithBeSweet.Checked = true;
     for (const std::string& profile : profiles) {
         SCOPED_TRACE(profile);
         test::WriteAll(log.Path(), "");
-        model.BS_Profiles.Lines = {profile};
+        model.AudioProfiles.Lines = {profile};
 
         ProcessAudio(model, desktop);
 
@@ -157,9 +157,9 @@ TEST_F(AudioBatch, NameWithBlankOrQuoteStaysOneArgument) {
         test::WriteAll(log.Path(), "");
         const std::string file = Media(name + ".avi");
         const std::string wav = tmp / ("media/" + name + ".WAV");
-        model.Memo5.Lines = {file};
-        model.CheckBox4.Checked = true;
-        model.BS_Profiles.Lines = {"P=-input %in -output \"%out.mp3\" -log %out.log"};
+        model.AudioFiles.Lines = {file};
+        model.CompressWithBeSweet.Checked = true;
+        model.AudioProfiles.Lines = {"P=-input %in -output \"%out.mp3\" -log %out.log"};
 
         ProcessAudio(model, desktop);
 
@@ -175,9 +175,9 @@ TEST_F(AudioBatch, NameWithBlankOrQuoteStaysOneArgument) {
 // A name put in for %in is not searched again for %out.
 TEST_F(AudioBatch, PlaceholderInsideAFileNameIsNotReplaced) {
     const std::string file = Media("50%out.avi");
-    model.Memo5.Lines = {file};
-    model.CheckBox4.Checked = true;
-    model.BS_Profiles.Lines = {"P=%in %out"};
+    model.AudioFiles.Lines = {file};
+    model.CompressWithBeSweet.Checked = true;
+    model.AudioProfiles.Lines = {"P=%in %out"};
 
     ProcessAudio(model, desktop);
 
@@ -191,10 +191,10 @@ TEST_F(AudioBatch, WavEntriesAreEncodedAsTheyAreAndNeverDeleted) {
     const std::string lower = Media("talk.wav");
     const std::string upper = Media("song.WAV");
     const std::string avi = Media("film.avi");
-    model.Memo5.Lines = {lower, upper, avi};
-    model.CheckBox4.Checked = true;
-    model.CheckBox5.Checked = true;
-    model.BS_Profiles.Lines = {"P=-i %in -o %out"};
+    model.AudioFiles.Lines = {lower, upper, avi};
+    model.CompressWithBeSweet.Checked = true;
+    model.DeleteWaveFiles.Checked = true;
+    model.AudioProfiles.Lines = {"P=-i %in -o %out"};
 
     ProcessAudio(model, desktop);
 
@@ -214,10 +214,10 @@ TEST_F(AudioBatch, WavEntriesAreEncodedAsTheyAreAndNeverDeleted) {
 }
 
 TEST_F(AudioBatch, WithEncodingOffNothingIsDeleted) {
-    model.Memo5.Lines = {Media("talk.avi")};
-    model.CheckBox4.Checked = false;
-    model.CheckBox5.Checked = true;
-    model.BS_Profiles.Lines = {"P=%in"};
+    model.AudioFiles.Lines = {Media("talk.avi")};
+    model.CompressWithBeSweet.Checked = false;
+    model.DeleteWaveFiles.Checked = true;
+    model.AudioProfiles.Lines = {"P=%in"};
 
     ProcessAudio(model, desktop);
 
@@ -227,8 +227,8 @@ TEST_F(AudioBatch, WithEncodingOffNothingIsDeleted) {
 }
 
 TEST_F(AudioBatch, WithoutProfilesTheEncoderGetsOnlyItsProgramPath) {
-    model.Memo5.Lines = {Media("talk.wav")};
-    model.CheckBox4.Checked = true;
+    model.AudioFiles.Lines = {Media("talk.wav")};
+    model.CompressWithBeSweet.Checked = true;
 
     ProcessAudio(model, desktop);
 
@@ -247,7 +247,7 @@ TEST_F(AudioBatch, SwaveVcfGoesAfterEveryRunThatHadEntries) {
     EXPECT_TRUE(desktop.Runs.empty());
     EXPECT_EQ(desktop.IdleReports, 0);
 
-    model.Memo5.Lines = {Media("talk.wav")};  // nothing to extract, encoding off
+    model.AudioFiles.Lines = {Media("talk.wav")};  // nothing to extract, encoding off
     ProcessAudio(model, desktop);
     EXPECT_TRUE(desktop.Runs.empty());
     EXPECT_FALSE(Exists(swave));
@@ -264,10 +264,10 @@ TEST_F(AudioBatch, ProgramsThatCannotStartAreSkippedAndNamedOnceAtTheEnd) {
     const std::string b = Media("b.avi");
     const std::string c = Media("c.wav");
     const std::string d = Media("d.wav");
-    model.Memo5.Lines = {a, b, c, d};
-    model.CheckBox4.Checked = true;
-    model.CheckBox5.Checked = true;
-    model.BS_Profiles.Lines = {"P=%in"};
+    model.AudioFiles.Lines = {a, b, c, d};
+    model.CompressWithBeSweet.Checked = true;
+    model.DeleteWaveFiles.Checked = true;
+    model.AudioProfiles.Lines = {"P=%in"};
 
     ProcessAudio(model, desktop);
 
@@ -282,7 +282,7 @@ TEST_F(AudioBatch, ProgramsThatCannotStartAreSkippedAndNamedOnceAtTheEnd) {
                                             "avs2wav.exe (not found)\n    for " + a + "\n    for " +
                                             b + "\n" + prog + "BeSweet.exe (" + kNotAProgramReason +
                                             ")\n    for " + c + "\n    for " + d);
-    EXPECT_TRUE(model.Button8.Enabled);
+    EXPECT_TRUE(model.ProcessAudioButton.Enabled);
 }
 
 TEST_F(AudioBatch, AnExtractorThatMadeNoWavIsNamedAndItsEntryIsNotEncoded) {
@@ -291,10 +291,10 @@ TEST_F(AudioBatch, AnExtractorThatMadeNoWavIsNamedAndItsEntryIsNotEncoded) {
     const std::string a = Media("a.avi");
     const std::string song = Media("song.wav");
     const std::string b = Media("b.avi");
-    model.Memo5.Lines = {a, song, b};
-    model.CheckBox4.Checked = true;
-    model.CheckBox5.Checked = true;
-    model.BS_Profiles.Lines = {"P=%in"};
+    model.AudioFiles.Lines = {a, song, b};
+    model.CompressWithBeSweet.Checked = true;
+    model.DeleteWaveFiles.Checked = true;
+    model.AudioProfiles.Lines = {"P=%in"};
 
     ProcessAudio(model, desktop);
 
@@ -313,10 +313,10 @@ TEST_F(AudioBatch, AnExtractorThatMadeNoWavIsNamedAndItsEntryIsNotEncoded) {
 
 TEST_F(AudioBatch, AStopFinishesTheEntryInProgressAndStartsNoOther) {
     const std::string swave = tmp.Write("vdub/swave.vcf", "job");
-    model.Memo5.Lines = {Media("a.avi"), Media("b.avi"), Media("c.avi")};
-    model.CheckBox4.Checked = true;
-    model.CheckBox5.Checked = true;
-    model.BS_Profiles.Lines = {"P=%in"};
+    model.AudioFiles.Lines = {Media("a.avi"), Media("b.avi"), Media("c.avi")};
+    model.CompressWithBeSweet.Checked = true;
+    model.DeleteWaveFiles.Checked = true;
+    model.AudioProfiles.Lines = {"P=%in"};
     desktop.WhileRunning = [&] { desktop.Stop = true; };
 
     ProcessAudio(model, desktop);
@@ -327,28 +327,28 @@ TEST_F(AudioBatch, AStopFinishesTheEntryInProgressAndStartsNoOther) {
     EXPECT_EQ(calls[1].Tool, "BeSweet");
     EXPECT_FALSE(Exists(tmp / "media/a.WAV"));
     EXPECT_FALSE(Exists(swave));
-    EXPECT_TRUE(model.Button8.Enabled);
+    EXPECT_TRUE(model.ProcessAudioButton.Enabled);
     EXPECT_TRUE(desktop.Messages.empty());
 }
 
 TEST_F(AudioBatch, Button8IsDisabledForTheWholeRun) {
-    test::WatchingDesktop watching(prog, model.Button8);
-    model.Memo5.Lines = {Media("a.avi"), Media("b.avi")};
-    model.CheckBox4.Checked = true;
+    test::WatchingDesktop watching(prog, model.ProcessAudioButton);
+    model.AudioFiles.Lines = {Media("a.avi"), Media("b.avi")};
+    model.CompressWithBeSweet.Checked = true;
 
     ProcessAudio(model, watching);
 
     EXPECT_EQ(watching.ButtonStates, (std::vector<bool>{false, false, false, false}));
-    EXPECT_TRUE(model.Button8.Enabled);
+    EXPECT_TRUE(model.ProcessAudioButton.Enabled);
 }
 
 TEST_F(AudioBatch, Button8IsEnabledAgainWhenTheRunFails) {
     FakeDesktop quoted(tmp / "say \"hi\"/");
-    model.Memo5.Lines = {Media("a.avi")};
+    model.AudioFiles.Lines = {Media("a.avi")};
 
     EXPECT_THROW(ProcessAudio(model, quoted), UnsafeNameError);
 
-    EXPECT_TRUE(model.Button8.Enabled);
+    EXPECT_TRUE(model.ProcessAudioButton.Enabled);
     EXPECT_EQ(quoted.IdleReports, 1);
 }
 

@@ -42,10 +42,10 @@ TEST_F(SplitBatch, SplitsEachEntryInTheToolFolder) {
     // Windows file names hold no quotes.
     const std::string other = Media(
         kNativePathStyle == PathStyle::Windows ? "my 'other' show.avi" : "my \"other\" show.avi");
-    model.Memo4.Lines = {show, other};
-    model.Edit11.Text = "700";
+    model.SplitFiles.Lines = {show, other};
+    model.SplitSizeMB.Text = "700";
 
-    Button10Click(model, desktop);
+    ProcessSplit(model, desktop);
 
     const auto calls = log.Calls();
     ASSERT_EQ(calls.size(), 2u);
@@ -83,14 +83,14 @@ TEST_F(SplitBatch, SizeTextIsPassedOnUnchanged) {
         {"650 -s 2", "\" 650 -s 2 -x -n -l", {"650", "-s", "2", "-x", "-n", "-l"}},
     };
     const std::string show = Media("show.avi");
-    model.Memo4.Lines = {show};
+    model.SplitFiles.Lines = {show};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
         test::WriteAll(log.Path(), "");
         desktop.Runs.clear();
-        model.Edit11.Text = c.size;
+        model.SplitSizeMB.Text = c.size;
 
-        Button10Click(model, desktop);
+        ProcessSplit(model, desktop);
 
         ASSERT_EQ(desktop.Runs.size(), 1u);
         EXPECT_EQ(desktop.Runs[0].CommandLine,
@@ -107,9 +107,9 @@ TEST_F(SplitBatch, AMissingSplitterIsTriedForEveryEntryAndNamedOnceAtTheEnd) {
     model.SplitToolFolder = empty;
     const std::string a = Media("a.avi");
     const std::string b = Media("b.avi");
-    model.Memo4.Lines = {a, b};
+    model.SplitFiles.Lines = {a, b};
 
-    Button10Click(model, desktop);
+    ProcessSplit(model, desktop);
 
     ASSERT_EQ(desktop.Runs.size(), 2u);
     EXPECT_FALSE(desktop.Runs[0].Started);
@@ -119,22 +119,22 @@ TEST_F(SplitBatch, AMissingSplitterIsTriedForEveryEntryAndNamedOnceAtTheEnd) {
     EXPECT_EQ(desktop.Messages[0].Text, "These programs could not be started:\n" + empty +
                                             "avisplit.exe (not found)\n    for " + a +
                                             "\n    for " + b);
-    EXPECT_TRUE(model.Button10.Enabled);
+    EXPECT_TRUE(model.ProcessSplitButton.Enabled);
 }
 
 TEST_F(SplitBatch, AStopFinishesTheEntryInProgressAndStartsNoOther) {
-    model.Memo4.Lines = {Media("a.avi"), Media("b.avi")};
+    model.SplitFiles.Lines = {Media("a.avi"), Media("b.avi")};
     desktop.WhileRunning = [&] { desktop.Stop = true; };
 
-    Button10Click(model, desktop);
+    ProcessSplit(model, desktop);
 
     ASSERT_EQ(log.Calls().size(), 1u);
     EXPECT_EQ(log.Calls()[0].Args[1], tmp / "rec/a.avi");
-    EXPECT_TRUE(model.Button10.Enabled);
+    EXPECT_TRUE(model.ProcessSplitButton.Enabled);
 }
 
 TEST_F(SplitBatch, EmptyListRunsNothing) {
-    Button10Click(model, desktop);
+    ProcessSplit(model, desktop);
 
     EXPECT_TRUE(desktop.Runs.empty());
     EXPECT_TRUE(desktop.ProgressReports.empty());
@@ -142,22 +142,22 @@ TEST_F(SplitBatch, EmptyListRunsNothing) {
 }
 
 TEST_F(SplitBatch, Button10IsDisabledForTheRunAndEnabledAfter) {
-    test::WatchingDesktop watching(desktop.ProgramFolder(), model.Button10);
-    model.Memo4.Lines = {Media("a.avi"), Media("b.avi")};
+    test::WatchingDesktop watching(desktop.ProgramFolder(), model.ProcessSplitButton);
+    model.SplitFiles.Lines = {Media("a.avi"), Media("b.avi")};
 
-    Button10Click(model, watching);
+    ProcessSplit(model, watching);
 
     EXPECT_EQ(watching.ButtonStates, (std::vector<bool>{false, false}));
-    EXPECT_TRUE(model.Button10.Enabled);
+    EXPECT_TRUE(model.ProcessSplitButton.Enabled);
 }
 
 TEST_F(SplitBatch, Button10IsEnabledAgainWhenTheRunFails) {
     model.SplitToolFolder = tmp / "say \"hi\"/";
-    model.Memo4.Lines = {Media("a.avi")};
+    model.SplitFiles.Lines = {Media("a.avi")};
 
-    EXPECT_THROW(Button10Click(model, desktop), UnsafeNameError);
+    EXPECT_THROW(ProcessSplit(model, desktop), UnsafeNameError);
 
-    EXPECT_TRUE(model.Button10.Enabled);
+    EXPECT_TRUE(model.ProcessSplitButton.Enabled);
     EXPECT_EQ(desktop.IdleReports, 1);
 }
 

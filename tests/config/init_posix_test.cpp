@@ -43,16 +43,16 @@ TEST_F(UnreadableSettings, AFileThatCannotBeReadIsNamedAndStartUpGoesOnWithTheDe
             seen += "message " + message.Caption + ": " + message.Text + "\n";
         }
         seen += desk.TerminateRequested ? "terminate\n" : "";
-        seen += "dialog " + model.OpenDialog1.InitialDir + "\n";
-        seen += "fades " + model.Edit9.Text + " " + model.Edit10.Text + "\n";
-        seen += "denoise " + model.ComboBox1.Text + "\n";
-        seen += std::string("tools") + (model.CheckBox4.Checked ? " encoder" : "") +
-                (model.Button10.Enabled ? " splitter" : "") +
-                (model.Button8.Enabled ? " audio" : "") + "\n";
+        seen += "dialog " + model.SourceDialog.InitialDir + "\n";
+        seen += "fades " + model.FadeLength.Text + " " + model.CrossFadeLength.Text + "\n";
+        seen += "denoise " + model.Denoise.Text + "\n";
+        seen += std::string("tools") + (model.CompressWithBeSweet.Checked ? " encoder" : "") +
+                (model.ProcessSplitButton.Enabled ? " splitter" : "") +
+                (model.ProcessAudioButton.Enabled ? " audio" : "") + "\n";
         // Even where the file can be read by the time the window closes, the defaults never
         // replace the settings in it.
         ::chmod(ini.c_str(), 0600);
-        model.Edit9.Text = "99";
+        model.FadeLength.Text = "99";
         try {
             SaveIni(model, desk);
         } catch (const std::exception& error) {

@@ -37,29 +37,29 @@ TEST_F(InitTest, WithoutTheFileWarnsAsksToEndAndReadsNothing) {
     EXPECT_EQ(desktop.Messages[0].Text, "No Ini-File found !!!!");
     EXPECT_TRUE(desktop.TerminateRequested);
     const WindowModel fresh;
-    EXPECT_EQ(model.VDubPath.Text, fresh.VDubPath.Text);
-    EXPECT_EQ(model.ComboBox2.Items, fresh.ComboBox2.Items);
-    EXPECT_EQ(model.ComboBox2.Text, "MP3");
-    EXPECT_EQ(model.Edit9.Text, "50");
+    EXPECT_EQ(model.VirtualDubFolder.Text, fresh.VirtualDubFolder.Text);
+    EXPECT_EQ(model.AudioProfile.Items, fresh.AudioProfile.Items);
+    EXPECT_EQ(model.AudioProfile.Text, "MP3");
+    EXPECT_EQ(model.FadeLength.Text, "50");
     EXPECT_TRUE(model.SourceFolder.empty());
-    EXPECT_EQ(model.OpenDialog1.InitialDir, dir.Path());
+    EXPECT_EQ(model.SourceDialog.InitialDir, dir.Path());
 }
 
 TEST_F(InitTest, MissingKeysTakeTheirDefaults) {
     const WindowModel model = InitWith("; nothing but a comment\r\n[Unrelated]\r\nIOFade=1\r\n");
     EXPECT_TRUE(desktop.Messages.empty());
     EXPECT_FALSE(desktop.TerminateRequested);
-    EXPECT_EQ(model.VDubPath.Text, dir.Path());
+    EXPECT_EQ(model.VirtualDubFolder.Text, dir.Path());
     EXPECT_EQ(model.SourceFolder, dir.Path());
     EXPECT_EQ(model.SplitToolFolder, dir.Path());
-    EXPECT_TRUE(model.ComboBox2.Items.empty());
-    EXPECT_EQ(model.ComboBox2.Text, "");
-    EXPECT_EQ(model.BS_Profiles.Lines.Count(), 0u);
-    EXPECT_EQ(model.Edit9.Text, "50");
-    EXPECT_EQ(model.Edit10.Text, "25");
-    EXPECT_EQ(model.ComboBox1.ItemIndex, 0);
-    EXPECT_EQ(model.ComboBox1.Text, "No denoise");
-    EXPECT_EQ(model.OpenDialog1.InitialDir, dir.Path());
+    EXPECT_TRUE(model.AudioProfile.Items.empty());
+    EXPECT_EQ(model.AudioProfile.Text, "");
+    EXPECT_EQ(model.AudioProfiles.Lines.Count(), 0u);
+    EXPECT_EQ(model.FadeLength.Text, "50");
+    EXPECT_EQ(model.CrossFadeLength.Text, "25");
+    EXPECT_EQ(model.Denoise.ItemIndex, 0);
+    EXPECT_EQ(model.Denoise.Text, "No denoise");
+    EXPECT_EQ(model.SourceDialog.InitialDir, dir.Path());
 }
 
 TEST_F(InitTest, ReadsFoldersFadesAndProfilesInFileOrder) {
@@ -78,16 +78,16 @@ TEST_F(InitTest, ReadsFoldersFadesAndProfilesInFileOrder) {
         "IOFade=abc\r"
         "[BeSweet]\r"
         "AC3=never read\r");
-    EXPECT_EQ(model.VDubPath.Text, "/opt/vdub dir/");
+    EXPECT_EQ(model.VirtualDubFolder.Text, "/opt/vdub dir/");
     EXPECT_EQ(model.SourceFolder, "/films/");
     EXPECT_EQ(model.SplitToolFolder, "/tools/");
-    EXPECT_EQ(model.ComboBox2.Items, (Names{"OGG", "MP3", "ogg"}));
-    EXPECT_EQ(model.ComboBox2.Text, "OGG");
+    EXPECT_EQ(model.AudioProfile.Items, (Names{"OGG", "MP3", "ogg"}));
+    EXPECT_EQ(model.AudioProfile.Text, "OGG");
     // A repeated name carries the value every lookup of it gives: the first one's.
-    EXPECT_EQ(model.BS_Profiles.Lines.Lines(),
+    EXPECT_EQ(model.AudioProfiles.Lines.Lines(),
               (Names{"OGG=-ogg \"%in\"", "MP3=-lame %in", "ogg=-ogg \"%in\""}));
-    EXPECT_EQ(model.Edit9.Text, "abc");
-    EXPECT_EQ(model.Edit10.Text, "10");
+    EXPECT_EQ(model.FadeLength.Text, "abc");
+    EXPECT_EQ(model.CrossFadeLength.Text, "10");
 }
 
 TEST_F(InitTest, SelectsTheStoredDenoiseIndex) {
@@ -115,8 +115,8 @@ TEST_F(InitTest, SelectsTheStoredDenoiseIndex) {
     };
     for (const auto& c : cases) {
         const WindowModel model = InitWith(std::string("[Denoise]\r\nValue=") + c.value + "\r\n");
-        EXPECT_EQ(model.ComboBox1.ItemIndex, c.index) << c.value;
-        EXPECT_EQ(model.ComboBox1.Text, c.text) << c.value;
+        EXPECT_EQ(model.Denoise.ItemIndex, c.index) << c.value;
+        EXPECT_EQ(model.Denoise.Text, c.text) << c.value;
     }
 }
 
@@ -130,27 +130,27 @@ TEST_F(InitTest, EnablesWhatThePresentToolsAllow) {
                                 "split/\nVidPath=" + dir.Path() + "films/\n";
 
     WindowModel model = InitWith(folders);
-    for (const CheckBox* box : {&model.CheckBox4, &model.CheckBox5}) {
+    for (const CheckBox* box : {&model.CompressWithBeSweet, &model.DeleteWaveFiles}) {
         EXPECT_TRUE(box->Enabled);
         EXPECT_TRUE(box->Checked);
     }
-    EXPECT_TRUE(model.Button10.Enabled);
-    EXPECT_TRUE(model.Button8.Enabled);
-    EXPECT_EQ(model.OpenDialog1.InitialDir, dir.Path() + "films/");
+    EXPECT_TRUE(model.ProcessSplitButton.Enabled);
+    EXPECT_TRUE(model.ProcessAudioButton.Enabled);
+    EXPECT_EQ(model.SourceDialog.InitialDir, dir.Path() + "films/");
 
     // Folder values are joined without a separator: ".../split" looks for ".../splitavisplit.exe".
     model = InitWith("[Common]\nVDubPath=" + dir.Path() + "vdub\nAVISplitPath=" + dir.Path() +
                      "split\nVidPath=" + dir.Path() + "gone/\n");
-    EXPECT_FALSE(model.Button10.Enabled);
-    EXPECT_FALSE(model.Button8.Enabled);
-    EXPECT_EQ(model.OpenDialog1.InitialDir, dir.Path());
+    EXPECT_FALSE(model.ProcessSplitButton.Enabled);
+    EXPECT_FALSE(model.ProcessAudioButton.Enabled);
+    EXPECT_EQ(model.SourceDialog.InitialDir, dir.Path());
 
     ASSERT_TRUE(DeleteFile(dir / "BeSweet.exe"));
     dir.MakeDir("BeSweet.exe");  // a folder of that name is no program
-    model.CheckBox4 = CheckBox{{true}, true};
-    model.CheckBox5 = CheckBox{{true}, true};
+    model.CompressWithBeSweet = CheckBox{{true}, true};
+    model.DeleteWaveFiles = CheckBox{{true}, true};
     Init(model, desktop);
-    for (const CheckBox* box : {&model.CheckBox4, &model.CheckBox5}) {
+    for (const CheckBox* box : {&model.CompressWithBeSweet, &model.DeleteWaveFiles}) {
         EXPECT_FALSE(box->Enabled);
         EXPECT_FALSE(box->Checked);
     }
@@ -158,17 +158,17 @@ TEST_F(InitTest, EnablesWhatThePresentToolsAllow) {
 
 TEST_F(InitTest, ReadsTheBundledConfiguration) {
     const WindowModel model = InitWith(test::ReadAll(MORVEK_TEST_DATA_DIR "../../Morvek.ini"));
-    EXPECT_EQ(model.ComboBox2.Items, (Names{"MP3", "OGG", "MP2", "AC3"}));
-    EXPECT_EQ(model.ComboBox2.Text, "MP3");
-    ASSERT_EQ(model.BS_Profiles.Lines.Count(), 4u);
-    for (const auto& line : model.BS_Profiles.Lines.Lines()) {
+    EXPECT_EQ(model.AudioProfile.Items, (Names{"MP3", "OGG", "MP2", "AC3"}));
+    EXPECT_EQ(model.AudioProfile.Text, "MP3");
+    ASSERT_EQ(model.AudioProfiles.Lines.Count(), 4u);
+    for (const auto& line : model.AudioProfiles.Lines.Lines()) {
         EXPECT_NE(line.find("%in"), std::string::npos) << line;
         EXPECT_NE(line.find("%out"), std::string::npos) << line;
     }
-    EXPECT_EQ(model.Edit9.Text, "50");
-    EXPECT_EQ(model.Edit10.Text, "25");
-    EXPECT_EQ(model.ComboBox1.ItemIndex, 0);
-    EXPECT_EQ(model.VDubPath.Text, dir.Path());
+    EXPECT_EQ(model.FadeLength.Text, "50");
+    EXPECT_EQ(model.CrossFadeLength.Text, "25");
+    EXPECT_EQ(model.Denoise.ItemIndex, 0);
+    EXPECT_EQ(model.VirtualDubFolder.Text, dir.Path());
 }
 
 }  // namespace

@@ -28,10 +28,10 @@ TEST(InitWindows, AFileHeldByAnotherProgramIsNamedAndStartUpGoesOnWithTheDefault
     const std::string named = "Datei kann nicht geöffnet werden: " + ini + ": ";
     EXPECT_EQ(desktop.Messages[0].Text.substr(0, named.size()), named);
     EXPECT_FALSE(desktop.TerminateRequested);
-    EXPECT_EQ(model.Edit9.Text, "50");
-    EXPECT_EQ(model.OpenDialog1.InitialDir, dir.Path());
+    EXPECT_EQ(model.FadeLength.Text, "50");
+    EXPECT_EQ(model.SourceDialog.InitialDir, dir.Path());
     // Once the file can be read again, closing the window still keeps the defaults out of it.
-    model.Edit9.Text = "99";
+    model.FadeLength.Text = "99";
     SaveIni(model, desktop);
     EXPECT_EQ(test::ReadAll(ini), settings);
 }

@@ -195,10 +195,10 @@ TEST(ProfileFileAgainstWindows, TheDenoiseIndexAsTheSystemReadsTheInteger) {
         Init(model, desktop);
         ASSERT_FALSE(desktop.TerminateRequested) << c.value;
         if (c.deliberateIndex == -2) {
-            EXPECT_EQ(model.ComboBox1.ItemIndex, systemIndex) << "[" << c.value << "]";
+            EXPECT_EQ(model.Denoise.ItemIndex, systemIndex) << "[" << c.value << "]";
         } else {
-            EXPECT_EQ(model.ComboBox1.ItemIndex, c.deliberateIndex) << "[" << c.value << "]";
-            EXPECT_NE(model.ComboBox1.ItemIndex, systemIndex) << "[" << c.value << "]";
+            EXPECT_EQ(model.Denoise.ItemIndex, c.deliberateIndex) << "[" << c.value << "]";
+            EXPECT_NE(model.Denoise.ItemIndex, systemIndex) << "[" << c.value << "]";
         }
     }
 }

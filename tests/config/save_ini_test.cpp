@@ -59,9 +59,9 @@ class SaveIniTest : public ::testing::Test {
 TEST_F(SaveIniTest, ChangesOnlyTheFourValuesWhereTheyStand) {
     WindowModel model = Loaded(kMessy);
     model.SourceFolder = "/films/new/";
-    model.Edit9.Text = "abc";
-    model.Edit10.Text = "7";
-    model.ComboBox1.SetItemIndex(4);
+    model.FadeLength.Text = "abc";
+    model.CrossFadeLength.Text = "7";
+    model.Denoise.SetItemIndex(4);
     SaveIni(model, desktop);
 
     EXPECT_EQ(ReadAll(IniPath()),
@@ -110,7 +110,7 @@ TEST_F(SaveIniTest, AddsMissingKeysAndSections) {
         "[Fading]\r\n"
         "XFade=25");
     model.SourceFolder = "/films/";
-    model.ComboBox1.ItemIndex = -1;  // the user typed a text of their own
+    model.Denoise.ItemIndex = -1;  // the user typed a text of their own
     SaveIni(model, desktop);
 
     EXPECT_EQ(ReadAll(IniPath()),
@@ -129,18 +129,18 @@ TEST_F(SaveIniTest, AddsMissingKeysAndSections) {
 TEST_F(SaveIniTest, CreatesAMissingFileThatInitReadsBack) {
     WindowModel model;
     model.SourceFolder = " /odd folder/ ";
-    model.Edit9.Text = "\"quoted\"";
-    model.Edit10.Text = "12";
-    model.ComboBox1.SetItemIndex(2);
+    model.FadeLength.Text = "\"quoted\"";
+    model.CrossFadeLength.Text = "12";
+    model.Denoise.SetItemIndex(2);
     SaveIni(model, desktop);
 
     WindowModel reread;
     Init(reread, desktop);
     EXPECT_TRUE(desktop.Messages.empty());
     EXPECT_EQ(reread.SourceFolder, model.SourceFolder);
-    EXPECT_EQ(reread.Edit9.Text, model.Edit9.Text);
-    EXPECT_EQ(reread.Edit10.Text, "12");
-    EXPECT_EQ(reread.ComboBox1.ItemIndex, 2);
+    EXPECT_EQ(reread.FadeLength.Text, model.FadeLength.Text);
+    EXPECT_EQ(reread.CrossFadeLength.Text, "12");
+    EXPECT_EQ(reread.Denoise.ItemIndex, 2);
 }
 
 TEST_F(SaveIniTest, AFileAsEditorsSaveItIsReadWholeAndKeepsItsEncoding) {
@@ -171,10 +171,10 @@ TEST_F(SaveIniTest, AFileAsEditorsSaveItIsReadWholeAndKeepsItsEncoding) {
     for (const auto& file : files) {
         SCOPED_TRACE(file.label);
         WindowModel model = Loaded(file.before);
-        EXPECT_EQ(model.VDubPath.Text, "/vdub/");
+        EXPECT_EQ(model.VirtualDubFolder.Text, "/vdub/");
         EXPECT_EQ(model.SourceFolder, test::NativeText("/films/\xC3\xA9t\xC3\xA9/"));
         EXPECT_EQ(model.SplitToolFolder, "/split/");
-        EXPECT_EQ(model.Edit9.Text, "60");
+        EXPECT_EQ(model.FadeLength.Text, "60");
         model.SourceFolder = "/films/hiver/";
         SaveIni(model, desktop);
         EXPECT_EQ(ReadAll(IniPath()), file.after);
@@ -183,7 +183,7 @@ TEST_F(SaveIniTest, AFileAsEditorsSaveItIsReadWholeAndKeepsItsEncoding) {
 
 TEST_F(SaveIniTest, AReadOnlyFileRaisesTheWriteErrorAndStaysUnchanged) {
     WindowModel model = Loaded(kMessy);
-    model.Edit9.Text = "99";
+    model.FadeLength.Text = "99";
     ASSERT_EQ(::chmod(IniPath().c_str(), 0444), 0);
     try {
         SaveIni(model, desktop);
@@ -196,8 +196,8 @@ TEST_F(SaveIniTest, AReadOnlyFileRaisesTheWriteErrorAndStaysUnchanged) {
 
 TEST_F(SaveIniTest, AValueWithALineBreakIsRefusedAndNothingIsWritten) {
     WindowModel model = Loaded(kMessy);
-    model.Edit9.Text = "10";  // would be stored, were the whole save not refused
-    model.Edit10.Text = "5\r\nVDubPath=/evil/";
+    model.FadeLength.Text = "10";  // would be stored, were the whole save not refused
+    model.CrossFadeLength.Text = "5\r\nVDubPath=/evil/";
     try {
         SaveIni(model, desktop);
         FAIL() << "stored a line break";

@@ -132,8 +132,8 @@ TEST(HostileNames, SourcesAndTheProgramFolderReachTheScriptAsExactStrings) {
         {
             Scene scene;
             const std::string source = scene.Media(name.text + ".avi");
-            scene.model.Memo1.Lines.Add(source);  // as the list holds it, whatever it holds
-            scene.model.Edit2.Text = scene.tmp / "out.avs";
+            scene.model.Sources.Lines.Add(source);  // as the list holds it, whatever it holds
+            scene.model.ScriptPath.Text = scene.tmp / "out.avs";
             if (name.refusedInScriptString) {
                 EXPECT_THROW(SaveAVS(scene.model, scene.desktop), UnsafeNameError);
                 EXPECT_FALSE(Exists(scene.tmp / "out.avs"));
@@ -145,9 +145,9 @@ TEST(HostileNames, SourcesAndTheProgramFolderReachTheScriptAsExactStrings) {
         }
         {
             Scene scene(name.text);
-            scene.model.Memo1.Lines.Add(scene.Media("film.avi"));
-            scene.model.Edit2.Text = scene.tmp / "out.avs";
-            scene.model.CheckBox8.Checked = true;
+            scene.model.Sources.Lines.Add(scene.Media("film.avi"));
+            scene.model.ScriptPath.Text = scene.tmp / "out.avs";
+            scene.model.AutoCrop.Checked = true;
             if (name.refusedInScriptString) {
                 EXPECT_THROW(SaveAVS(scene.model, scene.desktop), UnsafeNameError);
                 EXPECT_FALSE(Exists(scene.tmp / "out.avs"));
@@ -188,7 +188,7 @@ TEST(HostileNames, MpegStreamsReachTheIndexerAsOneArgumentAndTheLoaderScriptExac
             EXPECT_EQ(CalledWith(script.at(0), "LoadPlugin"),
                       scene.prog + Native("Plugins/DGDecode.dll"));
             EXPECT_EQ(CalledWith(script.at(2), "mpeg2source"), base + ".D2V");
-            EXPECT_EQ(scene.model.Memo1.Lines.Lines(), Args{base + ".AVS"});
+            EXPECT_EQ(scene.model.Sources.Lines.Lines(), Args{base + ".AVS"});
         }
     }
 }
@@ -198,22 +198,22 @@ TEST(HostileNames, AudioEntriesReachTheExtractorAndTheEncoderAsOneArgumentEach) 
         for (const bool inProgramFolder : {false, true}) {
             SCOPED_TRACE(std::string(name.label) + (inProgramFolder ? " (program folder)" : ""));
             Scene scene(inProgramFolder ? name.text : "prog");
-            scene.model.VDubPath.Text = scene.tmp.MakeDir("vdub") + kPathSeparator;
-            scene.model.CheckBox4.Checked = true;
-            scene.model.CheckBox5.Checked = true;
-            scene.model.BS_Profiles.Lines = {"MP3=-core( -input %in -output %out.mp3 )"};
+            scene.model.VirtualDubFolder.Text = scene.tmp.MakeDir("vdub") + kPathSeparator;
+            scene.model.CompressWithBeSweet.Checked = true;
+            scene.model.DeleteWaveFiles.Checked = true;
+            scene.model.AudioProfiles.Lines = {"MP3=-core( -input %in -output %out.mp3 )"};
             const std::string entry = scene.Media((inProgramFolder ? "talk" : name.text) + ".avi");
             const std::string base = entry.substr(0, entry.size() - 4);
             if (!inProgramFolder && name.refusedInFileList) {
                 EXPECT_THROW(AddAudioFiles(scene.model, {entry}), UnsafeNameError);
-                EXPECT_TRUE(scene.model.Memo5.Lines.Empty());
+                EXPECT_TRUE(scene.model.AudioFiles.Lines.Empty());
                 continue;
             }
             AddAudioFiles(scene.model, {entry});
             if (inProgramFolder && name.refusedInProgramPath) {
                 EXPECT_THROW(ProcessAudio(scene.model, scene.desktop), UnsafeNameError);
                 EXPECT_TRUE(scene.log.Calls().empty());
-                EXPECT_TRUE(scene.model.Button8.Enabled);
+                EXPECT_TRUE(scene.model.ProcessAudioButton.Enabled);
                 continue;
             }
             ProcessAudio(scene.model, scene.desktop);
@@ -237,16 +237,16 @@ TEST(HostileNames, SplitEntriesReachTheSplitterAsOneArgumentInTheToolFolder) {
             const std::string entry = scene.Media((inToolFolder ? "show" : name.text) + ".avi");
             if (!inToolFolder && name.refusedInFileList) {
                 EXPECT_THROW(AddSplitFiles(scene.model, {entry}), UnsafeNameError);
-                EXPECT_TRUE(scene.model.Memo4.Lines.Empty());
+                EXPECT_TRUE(scene.model.SplitFiles.Lines.Empty());
                 continue;
             }
             AddSplitFiles(scene.model, {entry});
             if (inToolFolder && name.refusedInProgramPath) {
-                EXPECT_THROW(Button10Click(scene.model, scene.desktop), UnsafeNameError);
+                EXPECT_THROW(ProcessSplit(scene.model, scene.desktop), UnsafeNameError);
                 EXPECT_TRUE(scene.log.Calls().empty());
                 continue;
             }
-            Button10Click(scene.model, scene.desktop);
+            ProcessSplit(scene.model, scene.desktop);
             const auto calls = scene.log.Calls();
             ASSERT_EQ(calls.size(), 1u);
             EXPECT_EQ(calls[0].Args,

@@ -57,23 +57,23 @@ const char* Label(Target target) {
 struct Save {
     Save(Target target, const std::string& folder, size_t fadeLength)
         : target(target), desktop(folder) {
-        model.Edit9.Text.assign(fadeLength, '7');
-        model.CheckBox2.Checked = true;
-        model.CheckBox6.Checked = true;
+        model.FadeLength.Text.assign(fadeLength, '7');
+        model.FadeInOut.Checked = true;
+        model.AddToAudio.Checked = true;
         const std::string source = folder + "film.avi";
         test::WriteAll(source, "RIFF");
         switch (target) {
             case Target::Script:
                 file = folder + "film.avs";
                 old = "AVISource(\"old.avi\")\r\n";
-                model.Memo1.Lines.Add(source);
-                model.Edit2.Text = file;
+                model.Sources.Lines.Add(source);
+                model.ScriptPath.Text = file;
                 break;
             case Target::SourceScript:
                 file = folder + "source.avs";
                 old = "DirectShowSource(\"capture.ts\")\r\nConvertToYV12()\r\n";
-                model.Memo1.Lines.Add(file);
-                model.CheckBox7.Checked = true;
+                model.Sources.Lines.Add(file);
+                model.AddToSourceScript.Checked = true;
                 break;
             case Target::Settings:
                 file = folder + "Morvek.ini";
@@ -126,7 +126,7 @@ void ExpectFailedSave(Save& save, const std::string& folder) {
     EXPECT_EQ(ReadAll(save.file), save.old);
     EXPECT_EQ(Mode(save.file), 0640u);
     EXPECT_EQ(Listing(folder), before);
-    EXPECT_TRUE(save.model.Memo5.Lines.Empty());
+    EXPECT_TRUE(save.model.AudioFiles.Lines.Empty());
 }
 
 TEST(InterruptedWrite, AFailingSystemCallLeavesTheOldFileWholeAndRaisesTheFileError) {

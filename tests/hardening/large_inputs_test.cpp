@@ -110,14 +110,14 @@ TEST(LargeInputs, AJobFileWithAMillionRangesComposesOneTrimPerRange) {
     const size_t inputBytes = ReadAll(job).size();
     FakeDesktop desktop(tmp.Path());
     WindowModel model;
-    model.Memo1.Lines.Add(tmp.Write("film.avi", "RIFF"));
-    model.Edit2.Text = tmp / "out.avs";
+    model.Sources.Lines.Add(tmp.Write("film.avi", "RIFF"));
+    model.ScriptPath.Text = tmp / "out.avs";
     desktop.ChooseFiles({job});
 
     const PeakMemory memory;
     VCFBrowse(model, desktop);
-    ASSERT_EQ(model.Memo3.Lines.Count(), static_cast<size_t>(ranges));
-    EXPECT_EQ(model.Memo3.Lines[ranges - 1], std::to_string((ranges - 1) * 10) + ":5");
+    ASSERT_EQ(model.Ranges.Lines.Count(), static_cast<size_t>(ranges));
+    EXPECT_EQ(model.Ranges.Lines[ranges - 1], std::to_string((ranges - 1) * 10) + ":5");
     SaveAVS(model, desktop);
     ExpectProportional(memory, inputBytes);
 
@@ -142,12 +142,12 @@ TEST(LargeInputs, LinesOfSeveralMegabytesAreReadWhole) {
         VCFBrowse(model, desktop);
         ExpectProportional(memory, huge.size());
     }
-    EXPECT_EQ(model.Memo3.Lines.Lines(), std::vector<std::string>{"1:2"});
+    EXPECT_EQ(model.Ranges.Lines.Lines(), std::vector<std::string>{"1:2"});
 
     // A source named by a long text is written into the script whole.
-    model.Memo1.Lines = {tmp.Write("film.avi", "RIFF"), "/v/" + huge + ".avi"};
-    model.Edit1.Text.clear();
-    model.Edit2.Text = tmp / "out.avs";
+    model.Sources.Lines = {tmp.Write("film.avi", "RIFF"), "/v/" + huge + ".avi"};
+    model.JobFile.Text.clear();
+    model.ScriptPath.Text = tmp / "out.avs";
     {
         const PeakMemory memory;
         SaveAVS(model, desktop);
@@ -155,7 +155,7 @@ TEST(LargeInputs, LinesOfSeveralMegabytesAreReadWhole) {
     }
     const std::string script = ReadAll(tmp / "out.avs");
     EXPECT_EQ(script.size(), std::string("AVISource(\"\")+AVISource(\"/v/.avi\")\r\n").size() +
-                                 model.Memo1.Lines[0].size() + huge.size());
+                                 model.Sources.Lines[0].size() + huge.size());
 
     // A profile value of several megabytes is read whole and kept by the save at close.
     tmp.Write("Morvek.ini", "[Common]\r\nVidPath=" + huge + "\r\n[Fading]\r\nIOFade=50\r\n");
@@ -184,10 +184,10 @@ TEST(LargeInputs, AThousandProfilesAreListedInOrderAndKeptByTheSave) {
 
     const PeakMemory memory;
     Init(model, desktop);
-    ASSERT_EQ(model.ComboBox2.Items.size(), 1000u);
-    EXPECT_EQ(model.ComboBox2.Items[999], "P999");
-    EXPECT_EQ(model.BS_Profiles.Lines[999], "P999=-core( -input %in -output %out.999 )");
-    model.Edit9.Text = "60";
+    ASSERT_EQ(model.AudioProfile.Items.size(), 1000u);
+    EXPECT_EQ(model.AudioProfile.Items[999], "P999");
+    EXPECT_EQ(model.AudioProfiles.Lines[999], "P999=-core( -input %in -output %out.999 )");
+    model.FadeLength.Text = "60";
     SaveIni(model, desktop);
     ExpectProportional(memory, ini.size());
 
@@ -209,8 +209,8 @@ TEST(LargeInputs, ThousandsOfListEntriesAreEachScriptedAndHandedOn) {
     desktop.RunPrograms = false;  // the command lines are what is looked at
     WindowModel model;
     model.SplitToolFolder = tmp.Path();
-    model.Edit2.Text = tmp / "out.avs";
-    AddFileNames(model.Memo1.Lines, files);
+    model.ScriptPath.Text = tmp / "out.avs";
+    AddFileNames(model.Sources.Lines, files);
     AddAudioFiles(model, files);
     AddSplitFiles(model, files);
 
@@ -225,7 +225,7 @@ TEST(LargeInputs, ThousandsOfListEntriesAreEachScriptedAndHandedOn) {
     EXPECT_EQ(calls, kEntries);
 
     ProcessAudio(model, desktop);
-    Button10Click(model, desktop);
+    ProcessSplit(model, desktop);
     ASSERT_EQ(desktop.Runs.size(), 2 * kEntries);
     EXPECT_NE(desktop.Runs[kEntries - 1].CommandLine.find("\"/video/clip 4999.avi\""),
               std::string::npos);

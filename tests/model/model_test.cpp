@@ -9,59 +9,60 @@ namespace {
 
 TEST(WindowModel, StartsAsAFreshWindow) {
     const WindowModel m;
-    EXPECT_EQ(m.Edit2.Text, "C:\\MOVIE.AVS");
-    EXPECT_FALSE(m.CheckBox7.Enabled);
-    EXPECT_FALSE(m.CheckBox1.Enabled);
-    EXPECT_FALSE(m.CheckBox3.Enabled);
-    EXPECT_FALSE(m.Button8.Enabled);
-    EXPECT_TRUE(m.Button10.Enabled);
-    for (const Edit* e : {&m.Edit3, &m.Edit4, &m.Edit5, &m.Edit6, &m.Edit7, &m.Edit8}) {
+    EXPECT_EQ(m.ScriptPath.Text, "C:\\MOVIE.AVS");
+    EXPECT_FALSE(m.AddToSourceScript.Enabled);
+    EXPECT_FALSE(m.UseCropping.Enabled);
+    EXPECT_FALSE(m.CrossFade.Enabled);
+    EXPECT_FALSE(m.ProcessAudioButton.Enabled);
+    EXPECT_TRUE(m.ProcessSplitButton.Enabled);
+    for (const Edit* e :
+         {&m.CropTop, &m.CropBottom, &m.CropLeft, &m.CropRight, &m.KeptWidth, &m.KeptHeight}) {
         EXPECT_EQ(e->Text, "0");
     }
-    EXPECT_EQ(m.Edit9.Text, "50");
-    EXPECT_EQ(m.Edit10.Text, "25");
-    EXPECT_EQ(m.Edit11.Text, "700");
-    EXPECT_EQ(m.VDubPath.Text, "C:\\winapp\\VirtualDub\\");
-    EXPECT_EQ(m.ComboBox1.Items.size(), 5u);
-    EXPECT_EQ(m.ComboBox1.Text, "No denoise");
-    EXPECT_EQ(m.ComboBox4.Text, "Interlaced");
-    EXPECT_EQ(m.ComboBox2.Text, "MP3");
-    EXPECT_EQ(m.OpenDialog1.Filter,
+    EXPECT_EQ(m.FadeLength.Text, "50");
+    EXPECT_EQ(m.CrossFadeLength.Text, "25");
+    EXPECT_EQ(m.SplitSizeMB.Text, "700");
+    EXPECT_EQ(m.VirtualDubFolder.Text, "C:\\winapp\\VirtualDub\\");
+    EXPECT_EQ(m.Denoise.Items.size(), 5u);
+    EXPECT_EQ(m.Denoise.Text, "No denoise");
+    EXPECT_EQ(m.Deinterlace.Text, "Interlaced");
+    EXPECT_EQ(m.AudioProfile.Text, "MP3");
+    EXPECT_EQ(m.SourceDialog.Filter,
               "Video File(s)|*.AVI;*.AVS;*.D2V;*.VOB;*.MPG;*.MPEG;*.M2V;*.MPV");
-    EXPECT_TRUE(m.OpenDialog1.MultiSelect);
-    EXPECT_FALSE(m.OpenDialog2.MultiSelect);
-    EXPECT_EQ(m.OpenDialog5.Title, "Please select AV file for Audio conversion:");
+    EXPECT_TRUE(m.SourceDialog.MultiSelect);
+    EXPECT_FALSE(m.JobFileDialog.MultiSelect);
+    EXPECT_EQ(m.AudioDialog.Title, "Please select AV file for Audio conversion:");
     EXPECT_TRUE(m.SourceFolder.empty());
     EXPECT_TRUE(m.SplitToolFolder.empty());
 }
 
 TEST(ComboBox, SelectingOutsideTheItemsSelectsNothing) {
     WindowModel m;
-    m.ComboBox1.SetItemIndex(3);
-    EXPECT_EQ(m.ComboBox1.Text, "Strong denoise");
-    m.ComboBox1.SetItemIndex(9);
-    EXPECT_EQ(m.ComboBox1.ItemIndex, -1);
-    m.ComboBox1.SetItemIndex(-1);
-    EXPECT_EQ(m.ComboBox1.ItemIndex, -1);
+    m.Denoise.SetItemIndex(3);
+    EXPECT_EQ(m.Denoise.Text, "Strong denoise");
+    m.Denoise.SetItemIndex(9);
+    EXPECT_EQ(m.Denoise.ItemIndex, -1);
+    m.Denoise.SetItemIndex(-1);
+    EXPECT_EQ(m.Denoise.ItemIndex, -1);
 }
 
 TEST(Actions, ClearAndAddToSource) {
     WindowModel m;
-    m.Memo1.Lines.Add("a.avi");
-    m.Memo5.Lines.Add("b.avi");
+    m.Sources.Lines.Add("a.avi");
+    m.AudioFiles.Lines.Add("b.avi");
     Clear(m);
-    EXPECT_EQ(m.Memo1.Lines.Count(), 0u);
-    EXPECT_EQ(m.Memo5.Lines.Count(), 1u);
+    EXPECT_EQ(m.Sources.Lines.Count(), 0u);
+    EXPECT_EQ(m.AudioFiles.Lines.Count(), 1u);
 
-    m.CheckBox7.Checked = true;
+    m.AddToSourceScript.Checked = true;
     AddToSource(m);
-    EXPECT_FALSE(m.Edit2.Enabled);
+    EXPECT_FALSE(m.ScriptPath.Enabled);
     // Disabling the check box keeps it checked.
-    m.CheckBox7.Enabled = false;
-    EXPECT_TRUE(m.CheckBox7.Checked);
-    m.CheckBox7.Checked = false;
+    m.AddToSourceScript.Enabled = false;
+    EXPECT_TRUE(m.AddToSourceScript.Checked);
+    m.AddToSourceScript.Checked = false;
     AddToSource(m);
-    EXPECT_TRUE(m.Edit2.Enabled);
+    EXPECT_TRUE(m.ScriptPath.Enabled);
 }
 
 TEST(Actions, RenameAVSOnlyOnPlainCtrlR) {
@@ -76,15 +77,15 @@ TEST(Actions, RenameAVSOnlyOnPlainCtrlR) {
     };
     for (const auto& c : cases) {
         WindowModel m;
-        m.Edit1.Text = "D:\\jobs\\film.vcf";
-        m.Edit2.Text = "unchanged";
+        m.JobFile.Text = "D:\\jobs\\film.vcf";
+        m.ScriptPath.Text = "unchanged";
         RenameAVS(m, c.key, c.shift);
-        EXPECT_EQ(m.Edit2.Text, c.renames ? "D:\\jobs\\film.AVS" : "unchanged")
+        EXPECT_EQ(m.ScriptPath.Text, c.renames ? "D:\\jobs\\film.AVS" : "unchanged")
             << c.key << " " << c.shift;
     }
     WindowModel empty;
     RenameAVS(empty, 82, kCtrl);
-    EXPECT_EQ(empty.Edit2.Text, ".AVS");
+    EXPECT_EQ(empty.ScriptPath.Text, ".AVS");
 }
 
 }  // namespace

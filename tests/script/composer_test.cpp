@@ -38,20 +38,20 @@ std::unique_ptr<TempDir> NeutralTempDir() {
 class SaveAVSTest : public testing::Test {
   protected:
     SaveAVSTest() : owner_(NeutralTempDir()), dir(*owner_), desktop(dir / "prog/") {
-        model.Edit2.Text = dir / "out.avs";
+        model.ScriptPath.Text = dir / "out.avs";
     }
 
     std::string Source(const std::string& name) { return dir.Write(name, "video"); }
     void UseJobFile(Lines ranges) {
-        model.Edit1.Text = dir.Write("job.vcf", "VirtualDub.video.SetRange();\r\n");
+        model.JobFile.Text = dir.Write("job.vcf", "VirtualDub.video.SetRange();\r\n");
         for (const auto& range : ranges) {
-            model.Memo3.Lines.Add(range);
+            model.Ranges.Lines.Add(range);
         }
     }
     std::string Plugin(const std::string& dll) {
         return "LoadPlugin(\"" + dir / "prog/Plugins/" + dll + "\")";
     }
-    Lines Written() { return SplitLines(ReadAll(model.Edit2.Text)); }
+    Lines Written() { return SplitLines(ReadAll(model.ScriptPath.Text)); }
 
     std::unique_ptr<TempDir> owner_;
     const TempDir& dir;
@@ -62,21 +62,21 @@ class SaveAVSTest : public testing::Test {
 TEST_F(SaveAVSTest, WritesTheFullScriptWithCrLfAndListsItForAudio) {
     const std::string first = Source("capture1.avi");
     const std::string second = Source("capture2.avi");
-    model.Memo1.Lines.Add(first);
-    model.Memo1.Lines.Add(second);
+    model.Sources.Lines.Add(first);
+    model.Sources.Lines.Add(second);
     UseJobFile({"0:1000", "2000:500"});
-    model.ComboBox4.Text = "FieldDeinterlace";
-    model.ComboBox1.Text = "Low denoise";
-    model.ComboBox1.ItemIndex = 1;
-    model.CheckBox1.Checked = true;
-    model.Edit5.Text = "8";
-    model.Edit3.Text = "4";
-    model.Edit7.Text = "704";
-    model.Edit8.Text = "568";
-    model.CheckBox2.Checked = true;
-    model.Edit9.Text = "50";
-    model.CheckBox6.Checked = true;
-    model.Memo5.Lines.Add("earlier.avs");
+    model.Deinterlace.Text = "FieldDeinterlace";
+    model.Denoise.Text = "Low denoise";
+    model.Denoise.ItemIndex = 1;
+    model.UseCropping.Checked = true;
+    model.CropLeft.Text = "8";
+    model.CropTop.Text = "4";
+    model.KeptWidth.Text = "704";
+    model.KeptHeight.Text = "568";
+    model.FadeInOut.Checked = true;
+    model.FadeLength.Text = "50";
+    model.AddToAudio.Checked = true;
+    model.AudioFiles.Lines.Add("earlier.avs");
 
     SaveAVS(model, desktop);
 
@@ -85,8 +85,8 @@ TEST_F(SaveAVSTest, WritesTheFullScriptWithCrLfAndListsItForAudio) {
                                  "FieldDeinterlace(blend=false)\r\n" + Plugin("FluxSmooth.dll") +
                                  "\r\n" + "FluxSmooth(5,7)\r\n" + "Crop(8,4,704,568)\r\n" +
                                  "Reverse.FadeOut(50).Reverse.FadeOut2(50)\r\n";
-    EXPECT_EQ(ReadAll(model.Edit2.Text), expected);
-    EXPECT_EQ(model.Memo5.Lines.Lines(), (Lines{"earlier.avs", model.Edit2.Text}));
+    EXPECT_EQ(ReadAll(model.ScriptPath.Text), expected);
+    EXPECT_EQ(model.AudioFiles.Lines.Lines(), (Lines{"earlier.avs", model.ScriptPath.Text}));
     EXPECT_TRUE(desktop.Messages.empty());
 }
 
@@ -105,18 +105,18 @@ TEST_F(SaveAVSTest, WritesNothingAndSaysNothingWithoutAnExistingFirstSource) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        model.Memo1.Lines = TextList();
+        model.Sources.Lines = TextList();
         for (const auto& source : c.sources) {
-            model.Memo1.Lines.Add(source);
+            model.Sources.Lines.Add(source);
         }
-        model.CheckBox7.Checked = c.addToSource;
-        model.CheckBox2.Checked = true;
-        model.CheckBox6.Checked = true;
+        model.AddToSourceScript.Checked = c.addToSource;
+        model.FadeInOut.Checked = true;
+        model.AddToAudio.Checked = true;
 
         SaveAVS(model, desktop);
 
-        EXPECT_FALSE(Exists(model.Edit2.Text));
-        EXPECT_TRUE(model.Memo5.Lines.Empty());
+        EXPECT_FALSE(Exists(model.ScriptPath.Text));
+        EXPECT_TRUE(model.AudioFiles.Lines.Empty());
         EXPECT_TRUE(desktop.Messages.empty());
     }
 }
@@ -150,14 +150,14 @@ TEST_F(SaveAVSTest, SourceLineJoinsTheSourcesOnlyWhenTheFirstLooksLikeAviOrAvs) 
     }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        model.Memo1.Lines = TextList();
+        model.Sources.Lines = TextList();
         for (const auto& source : c.sources) {
-            model.Memo1.Lines.Add(source);
+            model.Sources.Lines.Add(source);
         }
 
         SaveAVS(model, desktop);
 
-        EXPECT_EQ(ReadAll(model.Edit2.Text), c.expected + "\r\n");
+        EXPECT_EQ(ReadAll(model.ScriptPath.Text), c.expected + "\r\n");
     }
 }
 
@@ -187,13 +187,13 @@ TEST_F(SaveAVSTest, RangeLineKeepsEveryRangeOfTheJob) {
          "Trim(0,99).FadeOut2(30)+Trim(200,249).Reverse.FadeOut(30).Reverse.FadeOut2(30)"
          "+Trim(400,409).Reverse.FadeOut(30).Reverse.FadeOut2(30)"},
     };
-    model.Memo1.Lines.Add(Source("film.avi"));
-    model.Edit10.Text = "30";
+    model.Sources.Lines.Add(Source("film.avi"));
+    model.CrossFadeLength.Text = "30";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        model.Memo3.Lines = TextList();
+        model.Ranges.Lines = TextList();
         UseJobFile(c.ranges);
-        model.CheckBox3.Checked = c.crossFade;
+        model.CrossFade.Checked = c.crossFade;
 
         SaveAVS(model, desktop);
 
@@ -210,12 +210,12 @@ TEST_F(SaveAVSTest, CrossFadeLengthIsWrittenAsItStandsWhateverItHolds) {
          "Trim(0,99).FadeOut2(%x_fade)+Trim(200,249).Reverse.FadeOut(%x_fade).Reverse.FadeOut2(%"
          "x_fade)"},
     };
-    model.Memo1.Lines.Add(Source("film.avi"));
+    model.Sources.Lines.Add(Source("film.avi"));
     UseJobFile({"0:100", "200:50"});
-    model.CheckBox3.Checked = true;
+    model.CrossFade.Checked = true;
     for (const auto& [length, expected] : cases) {
         SCOPED_TRACE(length);
-        model.Edit10.Text = length;
+        model.CrossFadeLength.Text = length;
         SaveAVS(model, desktop);
         EXPECT_EQ(Written().at(1), expected);
     }
@@ -243,13 +243,13 @@ TEST_F(SaveAVSTest, FilterLinesFollowTheDeinterlaceAndDenoiseChoices) {
           "fft3dgpu(OH=16,OW=16,BH=48,BW=48,BT=4,plane=4,Sigma=2,Sharpen=1)"}},
         {"Interlaced", "typed by hand", -1, {Plugin("FluxSmooth.dll")}},
     };
-    model.Memo1.Lines.Add(Source("film.avi"));
+    model.Sources.Lines.Add(Source("film.avi"));
     UseJobFile({"0:10"});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.deinterlace + " / " + c.denoise);
-        model.ComboBox4.Text = c.deinterlace;
-        model.ComboBox1.Text = c.denoise;
-        model.ComboBox1.ItemIndex = c.denoiseIndex;
+        model.Deinterlace.Text = c.deinterlace;
+        model.Denoise.Text = c.denoise;
+        model.Denoise.ItemIndex = c.denoiseIndex;
 
         SaveAVS(model, desktop);
 
@@ -272,21 +272,21 @@ TEST_F(SaveAVSTest, CropOfAnUnknownSizeCutsFromTheRightAndTheBottom) {
         // Whatever else the fields hold is written as it stands.
         {"-6", "wide", "Crop(10,8,-6,wide)"},
     };
-    model.Memo1.Lines.Add(Source("film.avi"));
+    model.Sources.Lines.Add(Source("film.avi"));
     UseJobFile({"0:10"});
-    model.CheckBox1.Checked = true;
-    model.Edit5.Text = "10";
-    model.Edit3.Text = "8";
-    model.Edit6.Text = "6";
-    model.Edit4.Text = "4";
+    model.UseCropping.Checked = true;
+    model.CropLeft.Text = "10";
+    model.CropTop.Text = "8";
+    model.CropRight.Text = "6";
+    model.CropBottom.Text = "4";
     for (const auto& c : cases) {
-        model.Edit7.Text = c.width;
-        model.Edit8.Text = c.height;
+        model.KeptWidth.Text = c.width;
+        model.KeptHeight.Text = c.height;
         SaveAVS(model, desktop);
         EXPECT_EQ(Written().back(), c.expected);
     }
-    model.Edit7.Text = "?";
-    model.Edit6.Text = "";
+    model.KeptWidth.Text = "?";
+    model.CropRight.Text = "";
     EXPECT_THROW(SaveAVS(model, desktop), ConversionError);
 }
 
@@ -304,19 +304,19 @@ TEST_F(SaveAVSTest, WithFft3dTheCropComesBeforeTheConversionAtAnEvenSize) {
         {"10", "-7", "wide", "Crop(10,8,-7,wide)"},
         {"10", "$2BD", "0x231", "Crop(10,8,$2BD,0x231)"},
     };
-    model.Memo1.Lines.Add(Source("film.avi"));
+    model.Sources.Lines.Add(Source("film.avi"));
     UseJobFile({"0:10"});
-    model.ComboBox1.Text = "FFT3D";
-    model.ComboBox1.ItemIndex = 4;
-    model.CheckBox1.Checked = true;
-    model.Edit3.Text = "8";
-    model.Edit6.Text = "6";
-    model.Edit4.Text = "4";
+    model.Denoise.Text = "FFT3D";
+    model.Denoise.ItemIndex = 4;
+    model.UseCropping.Checked = true;
+    model.CropTop.Text = "8";
+    model.CropRight.Text = "6";
+    model.CropBottom.Text = "4";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
-        model.Edit5.Text = c.left;
-        model.Edit7.Text = c.width;
-        model.Edit8.Text = c.height;
+        model.CropLeft.Text = c.left;
+        model.KeptWidth.Text = c.width;
+        model.KeptHeight.Text = c.height;
 
         SaveAVS(model, desktop);
 
@@ -330,16 +330,16 @@ TEST_F(SaveAVSTest, WithFft3dTheCropComesBeforeTheConversionAtAnEvenSize) {
 
 TEST_F(SaveAVSTest, WithoutAJobFileOnlyFadeAndAutoCropFollowTheSourceLine) {
     const std::string source = Source("film.avi");
-    model.Memo1.Lines.Add(source);
-    model.Edit1.Text = dir / "missing.vcf";
-    model.Memo3.Lines.Add("0:100");
-    model.ComboBox4.Text = "FieldDeinterlace";
-    model.ComboBox1.Text = "Low denoise";
-    model.ComboBox1.ItemIndex = 1;
-    model.CheckBox1.Checked = true;
-    model.CheckBox2.Checked = true;
-    model.Edit9.Text = "12 frames";
-    model.CheckBox8.Checked = true;
+    model.Sources.Lines.Add(source);
+    model.JobFile.Text = dir / "missing.vcf";
+    model.Ranges.Lines.Add("0:100");
+    model.Deinterlace.Text = "FieldDeinterlace";
+    model.Denoise.Text = "Low denoise";
+    model.Denoise.ItemIndex = 1;
+    model.UseCropping.Checked = true;
+    model.FadeInOut.Checked = true;
+    model.FadeLength.Text = "12 frames";
+    model.AutoCrop.Checked = true;
 
     SaveAVS(model, desktop);
 
@@ -364,31 +364,31 @@ TEST_F(SaveAVSTest, AddToSourceScriptAppendsToTheFirstSourceEvenWhenDisabled) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string script = dir.Write("own.avs", c.original);
-        model.Memo1.Lines = TextList();
-        model.Memo1.Lines.Add(script);
-        model.Memo5.Lines = TextList();
+        model.Sources.Lines = TextList();
+        model.Sources.Lines.Add(script);
+        model.AudioFiles.Lines = TextList();
         UseJobFile({"0:100"});
-        model.CheckBox2.Checked = true;
-        model.CheckBox6.Checked = true;
-        model.CheckBox7.Checked = true;
-        model.CheckBox7.Enabled = false;
+        model.FadeInOut.Checked = true;
+        model.AddToAudio.Checked = true;
+        model.AddToSourceScript.Checked = true;
+        model.AddToSourceScript.Enabled = false;
 
         SaveAVS(model, desktop);
 
         EXPECT_EQ(ReadAll(script), c.expected);
-        EXPECT_FALSE(Exists(model.Edit2.Text));
-        EXPECT_EQ(model.Memo5.Lines.Lines(), Lines{script});
-        model.Memo3.Lines = TextList();
+        EXPECT_FALSE(Exists(model.ScriptPath.Text));
+        EXPECT_EQ(model.AudioFiles.Lines.Lines(), Lines{script});
+        model.Ranges.Lines = TextList();
     }
 }
 
 TEST_F(SaveAVSTest, AddToSourceScriptRefusesAScriptThatEndsBeforeTheAddedLines) {
     const std::string original = "AVISource(\"a.avi\")\r\nReturn Trim(0, 99) # done\r\n";
     const std::string script = dir.Write("own.avs", original);
-    model.Memo1.Lines.Add(script);
+    model.Sources.Lines.Add(script);
     UseJobFile({"0:100"});
-    model.CheckBox7.Checked = true;
-    model.CheckBox6.Checked = true;
+    model.AddToSourceScript.Checked = true;
+    model.AddToAudio.Checked = true;
     try {
         SaveAVS(model, desktop);
         ADD_FAILURE() << "no error";
@@ -399,24 +399,24 @@ TEST_F(SaveAVSTest, AddToSourceScriptRefusesAScriptThatEndsBeforeTheAddedLines) 
                       "Zeilen würden nie ausgeführt");
     }
     EXPECT_EQ(ReadAll(script), original);
-    EXPECT_TRUE(model.Memo5.Lines.Empty());
+    EXPECT_TRUE(model.AudioFiles.Lines.Empty());
 
     test::WriteAll(script, "AVISource(\"a.avi\")\r\n__END__\r\n");
     EXPECT_THROW(SaveAVS(model, desktop), Error);
     EXPECT_EQ(ReadAll(script), "AVISource(\"a.avi\")\r\n__END__\r\n");
-    EXPECT_TRUE(model.Memo5.Lines.Empty());
+    EXPECT_TRUE(model.AudioFiles.Lines.Empty());
 }
 
 // Each failure must stop before the target is touched and before the audio list grows.
 TEST_F(SaveAVSTest, FailuresLeaveTheTargetAndTheAudioListAlone) {
-    model.Memo1.Lines.Add(Source("film.avi"));
-    model.CheckBox6.Checked = true;
-    model.Memo5.Lines.Add("earlier.avs");
+    model.Sources.Lines.Add(Source("film.avi"));
+    model.AddToAudio.Checked = true;
+    model.AudioFiles.Lines.Add("earlier.avs");
     const std::string old = "old script\r\n";
 
     {
         SCOPED_TRACE("length that is not an integer");
-        test::WriteAll(model.Edit2.Text, old);
+        test::WriteAll(model.ScriptPath.Text, old);
         UseJobFile({"0:100", "200:5O"});
         try {
             SaveAVS(model, desktop);
@@ -424,64 +424,64 @@ TEST_F(SaveAVSTest, FailuresLeaveTheTargetAndTheAudioListAlone) {
         } catch (const ConversionError& e) {
             EXPECT_STREQ(e.what(), "'5O' ist kein gültiger Integerwert");
         }
-        EXPECT_EQ(ReadAll(model.Edit2.Text), old);
+        EXPECT_EQ(ReadAll(model.ScriptPath.Text), old);
     }
     {
         SCOPED_TRACE("start that is not an integer");
-        model.Memo3.Lines = TextList{"ten:100"};
+        model.Ranges.Lines = TextList{"ten:100"};
         try {
             SaveAVS(model, desktop);
             ADD_FAILURE() << "no conversion error";
         } catch (const ConversionError& e) {
             EXPECT_STREQ(e.what(), "'ten' ist kein gültiger Integerwert");
         }
-        EXPECT_EQ(ReadAll(model.Edit2.Text), old);
-        model.Memo3.Lines = TextList{"0:100"};
+        EXPECT_EQ(ReadAll(model.ScriptPath.Text), old);
+        model.Ranges.Lines = TextList{"0:100"};
     }
     {
         SCOPED_TRACE("read-only target");
-        ASSERT_EQ(::chmod(model.Edit2.Text.c_str(), 0444), 0);
+        ASSERT_EQ(::chmod(model.ScriptPath.Text.c_str(), 0444), 0);
         try {
             SaveAVS(model, desktop);
             ADD_FAILURE() << "no file error";
         } catch (const FileError& e) {
-            EXPECT_NE(std::string(e.what()).find(model.Edit2.Text), std::string::npos);
+            EXPECT_NE(std::string(e.what()).find(model.ScriptPath.Text), std::string::npos);
         }
-        EXPECT_EQ(ReadAll(model.Edit2.Text), old);
-        ASSERT_EQ(::chmod(model.Edit2.Text.c_str(), 0644), 0);
+        EXPECT_EQ(ReadAll(model.ScriptPath.Text), old);
+        ASSERT_EQ(::chmod(model.ScriptPath.Text.c_str(), 0644), 0);
     }
     {
         SCOPED_TRACE("target in a missing folder");
-        const std::string target = model.Edit2.Text;
-        model.Edit2.Text = dir / "nowhere/out.avs";
+        const std::string target = model.ScriptPath.Text;
+        model.ScriptPath.Text = dir / "nowhere/out.avs";
         EXPECT_THROW(SaveAVS(model, desktop), FileError);
-        EXPECT_FALSE(Exists(model.Edit2.Text));
-        model.Edit2.Text = target;
+        EXPECT_FALSE(Exists(model.ScriptPath.Text));
+        model.ScriptPath.Text = target;
     }
     {
         SCOPED_TRACE("source name that no script string can hold");
-        model.Memo1.Lines.Add(dir / "b\"\"\"c.avi");
+        model.Sources.Lines.Add(dir / "b\"\"\"c.avi");
         EXPECT_THROW(SaveAVS(model, desktop), UnsafeNameError);
-        EXPECT_EQ(ReadAll(model.Edit2.Text), old);
-        model.Memo1.Lines = TextList{model.Memo1.Lines[0]};
+        EXPECT_EQ(ReadAll(model.ScriptPath.Text), old);
+        model.Sources.Lines = TextList{model.Sources.Lines[0]};
     }
     {
         SCOPED_TRACE("program folder that no script string can hold");
         FakeDesktop brokenFolder(dir.Path() + "line\nbreak/");
-        model.CheckBox8.Checked = true;
+        model.AutoCrop.Checked = true;
         EXPECT_THROW(SaveAVS(model, brokenFolder), UnsafeNameError);
-        EXPECT_EQ(ReadAll(model.Edit2.Text), old);
-        model.CheckBox8.Checked = false;
+        EXPECT_EQ(ReadAll(model.ScriptPath.Text), old);
+        model.AutoCrop.Checked = false;
     }
     {
         SCOPED_TRACE("source script that cannot be read");
         // Exists as a regular file, yet reading it from the start fails.
-        model.Memo1.Lines = TextList{"/proc/self/mem"};
-        model.CheckBox7.Checked = true;
+        model.Sources.Lines = TextList{"/proc/self/mem"};
+        model.AddToSourceScript.Checked = true;
         EXPECT_THROW(SaveAVS(model, desktop), FileError);
-        EXPECT_EQ(ReadAll(model.Edit2.Text), old);
+        EXPECT_EQ(ReadAll(model.ScriptPath.Text), old);
     }
-    EXPECT_EQ(model.Memo5.Lines.Lines(), Lines{"earlier.avs"});
+    EXPECT_EQ(model.AudioFiles.Lines.Lines(), Lines{"earlier.avs"});
 }
 
 }  // namespace

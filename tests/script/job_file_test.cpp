@@ -77,10 +77,11 @@ class JobFileTest : public ::testing::Test {
         return "";
     }
 
-    // Edit5, Edit3, Edit6, Edit4, Edit7, Edit8: left, top, right, bottom, width and height left.
+    // CropLeft, CropTop, CropRight, CropBottom, KeptWidth, KeptHeight: left, top, right, bottom,
+    // width and height left.
     std::vector<std::string> Crop() const {
-        return {model.Edit5.Text, model.Edit3.Text, model.Edit6.Text,
-                model.Edit4.Text, model.Edit7.Text, model.Edit8.Text};
+        return {model.CropLeft.Text,   model.CropTop.Text,   model.CropRight.Text,
+                model.CropBottom.Text, model.KeptWidth.Text, model.KeptHeight.Text};
     }
 
     test::TempDir dir;
@@ -89,7 +90,7 @@ class JobFileTest : public ::testing::Test {
 };
 
 TEST_F(JobFileTest, ReadsRangesAndClippingAndFitsTheWidthOfARealSource) {
-    model.Memo1.Lines.Add(kAviDir + "pal_720x576.avi");
+    model.Sources.Lines.Add(kAviDir + "pal_720x576.avi");
     const std::string job = dir.Write("cut.vcf", JobFile(kResize, kThreeRanges));
 
     EXPECT_EQ(Browse(job), "");
@@ -97,19 +98,19 @@ TEST_F(JobFileTest, ReadsRangesAndClippingAndFitsTheWidthOfARealSource) {
     ASSERT_EQ(desktop.Dialogs.size(), 1u);
     EXPECT_EQ(desktop.Dialogs[0].Filter, "VirtualDub Config|*.VCF");
     EXPECT_FALSE(desktop.Dialogs[0].MultiSelect);
-    EXPECT_EQ(model.Edit1.Text, job);
-    EXPECT_EQ(model.Memo3.Lines.Lines(),
+    EXPECT_EQ(model.JobFile.Text, job);
+    EXPECT_EQ(model.Ranges.Lines.Lines(),
               (std::vector<std::string>{"1200:3400", "9000:250", "12884901888:17"}));
-    EXPECT_TRUE(model.CheckBox3.Enabled);
+    EXPECT_TRUE(model.CrossFade.Enabled);
     // A compressed source gives YUV frames: 720 - 10 - 7 = 703 comes down to 700, and the three
     // pixels more come off the right.
     EXPECT_EQ(Crop(), (std::vector<std::string>{"10", "8", "10", "8", "700", "560"}));
-    EXPECT_TRUE(model.CheckBox1.Enabled);
-    EXPECT_FALSE(model.CheckBox1.Checked);
+    EXPECT_TRUE(model.UseCropping.Enabled);
+    EXPECT_FALSE(model.UseCropping.Checked);
 }
 
 TEST_F(JobFileTest, TakesTheSameCropFromEveryFormOfTheClippingLine) {
-    model.Memo1.Lines.Add(kAviDir + "pal_720x576.avi");
+    model.Sources.Lines.Add(kAviDir + "pal_720x576.avi");
     struct Case {
         const char* clipping;
         const char* eol;
@@ -158,7 +159,7 @@ TEST_F(JobFileTest, FitsTheCropToWhatTheSourceAccepts) {
     for (const auto& c : cases) {
         model = WindowModel();
         if (*c.source != '\0') {
-            model.Memo1.Lines.Add(kAviDir + c.source);
+            model.Sources.Lines.Add(kAviDir + c.source);
         }
         const std::string clipping =
             std::string("VirtualDub.video.filters.instance[0].SetClipping(") + c.clipping + ");";
@@ -205,7 +206,7 @@ TEST_F(JobFileTest, MeasuresALoaderScriptByTheFirstVideoItsProjectLists) {
         GenerateAVS(c.inputs, script, indexing);
         c.change();
         model = WindowModel();
-        model.Memo1.Lines.Add(script);
+        model.Sources.Lines.Add(script);
         EXPECT_EQ(Browse(job), "");
         EXPECT_EQ(Crop(), c.crop);
     }
@@ -235,19 +236,19 @@ TEST_F(JobFileTest, StopsAtAClippingValueThatIsNoIntegerAndKeepsWhatWasSet) {
     };
     for (const auto& c : cases) {
         model = WindowModel();
-        model.Memo1.Lines.Add(kAviDir + "pal_720x576.avi");
+        model.Sources.Lines.Add(kAviDir + "pal_720x576.avi");
         const std::string job = dir.Write("bad.vcf", JobFile(c.filters, kThreeRanges));
         EXPECT_EQ(Browse(job), c.error) << c.name;
         EXPECT_EQ(Crop(), c.crop) << c.name;
         // The ranges stand after the clipping and are never reached.
-        EXPECT_TRUE(model.Memo3.Lines.Empty()) << c.name;
-        EXPECT_FALSE(model.CheckBox3.Enabled) << c.name;
-        EXPECT_TRUE(model.CheckBox1.Enabled) << c.name;
+        EXPECT_TRUE(model.Ranges.Lines.Empty()) << c.name;
+        EXPECT_FALSE(model.CrossFade.Enabled) << c.name;
+        EXPECT_TRUE(model.UseCropping.Enabled) << c.name;
     }
 }
 
 TEST_F(JobFileTest, UsesTheFirstClippingLineWhenThereAreSeveral) {
-    model.Memo1.Lines.Add(kAviDir + "pal_720x576.avi");
+    model.Sources.Lines.Add(kAviDir + "pal_720x576.avi");
     const std::string job = dir.Write(
         "two.vcf", JobFile({"VirtualDub.video.filters.Add(\"null transform\");",
                             "VirtualDub.video.filters.instance[0].SetClipping(10,8,7,8,0);",
@@ -257,37 +258,37 @@ TEST_F(JobFileTest, UsesTheFirstClippingLineWhenThereAreSeveral) {
     EXPECT_EQ(Browse(job), "");
     EXPECT_EQ(Crop(), (std::vector<std::string>{"10", "8", "10", "8", "700", "560"}));
     // Each clipping line's values go below those of the line before.
-    EXPECT_EQ(model.Memo2.Lines.Count(), 10u);
-    EXPECT_EQ(model.Memo2.Lines[5], "VirtualDub.video.filters.instance[1].SetClipping(100");
+    EXPECT_EQ(model.ScriptBuffer.Lines.Count(), 10u);
+    EXPECT_EQ(model.ScriptBuffer.Lines[5], "VirtualDub.video.filters.instance[1].SetClipping(100");
 }
 
 TEST_F(JobFileTest, ASecondFileReplacesTheRangesAndKeepsCropAndFlagsWithoutClipping) {
-    model.Memo1.Lines.Add(kAviDir + "pal_720x576.avi");
+    model.Sources.Lines.Add(kAviDir + "pal_720x576.avi");
     EXPECT_EQ(Browse(dir.Write("first.vcf", JobFile(kResize, kThreeRanges))), "");
     const std::string second =
         dir.Write("second.vcf", JobFile({}, {"VirtualDub.subset.AddRange(5,6);"}));
     EXPECT_EQ(Browse(second), "");
-    EXPECT_EQ(model.Edit1.Text, second);
-    EXPECT_EQ(model.Memo3.Lines.Lines(), (std::vector<std::string>{"5:6"}));
+    EXPECT_EQ(model.JobFile.Text, second);
+    EXPECT_EQ(model.Ranges.Lines.Lines(), (std::vector<std::string>{"5:6"}));
     EXPECT_EQ(Crop(), (std::vector<std::string>{"10", "8", "10", "8", "700", "560"}));
 
     const std::string third = dir.Write("third.vcf", JobFile({}, {}));
     EXPECT_EQ(Browse(third), "");
-    EXPECT_TRUE(model.Memo3.Lines.Empty());
-    EXPECT_TRUE(model.Memo2.Lines.Empty());
-    EXPECT_TRUE(model.CheckBox1.Enabled);
-    EXPECT_TRUE(model.CheckBox3.Enabled);
+    EXPECT_TRUE(model.Ranges.Lines.Empty());
+    EXPECT_TRUE(model.ScriptBuffer.Lines.Empty());
+    EXPECT_TRUE(model.UseCropping.Enabled);
+    EXPECT_TRUE(model.CrossFade.Enabled);
 }
 
 TEST_F(JobFileTest, ChangesNothingWhenCancelledOrTheFileIsMissing) {
-    model.Memo1.Lines.Add(kAviDir + "pal_720x576.avi");
+    model.Sources.Lines.Add(kAviDir + "pal_720x576.avi");
     const std::string job = dir.Write("cut.vcf", JobFile(kResize, kThreeRanges));
     EXPECT_EQ(Browse(job), "");
     const WindowModel before = model;
     const auto unchanged = [&](const char* name) {
-        EXPECT_EQ(model.Edit1.Text, before.Edit1.Text) << name;
-        EXPECT_EQ(model.Memo2.Lines, before.Memo2.Lines) << name;
-        EXPECT_EQ(model.Memo3.Lines, before.Memo3.Lines) << name;
+        EXPECT_EQ(model.JobFile.Text, before.JobFile.Text) << name;
+        EXPECT_EQ(model.ScriptBuffer.Lines, before.ScriptBuffer.Lines) << name;
+        EXPECT_EQ(model.Ranges.Lines, before.Ranges.Lines) << name;
         EXPECT_EQ(Crop(), (std::vector<std::string>{"10", "8", "10", "8", "700", "560"})) << name;
     };
 
@@ -306,10 +307,10 @@ TEST_F(JobFileTest, ReadsTextUpToCtrlZAndALastLineWithoutBreak) {
         "VirtualDub.subset.AddRange(3,4);\x1A"
         "VirtualDub.subset.AddRange(5,6);\r\n";
     EXPECT_EQ(Browse(dir.Write("eof.vcf", text)), "");
-    EXPECT_EQ(model.Memo3.Lines.Lines(), (std::vector<std::string>{"1:2", "3:4"}));
+    EXPECT_EQ(model.Ranges.Lines.Lines(), (std::vector<std::string>{"1:2", "3:4"}));
 
     EXPECT_EQ(Browse(dir.Write("last.vcf", "VirtualDub.subset.AddRange(7,8);")), "");
-    EXPECT_EQ(model.Memo3.Lines.Lines(), (std::vector<std::string>{"7:8"}));
+    EXPECT_EQ(model.Ranges.Lines.Lines(), (std::vector<std::string>{"7:8"}));
 }
 
 TEST_F(JobFileTest, RewritesARangeLineOneStepAfterTheOther) {
@@ -319,12 +320,12 @@ TEST_F(JobFileTest, RewritesARangeLineOneStepAfterTheOther) {
         "VirtualDub.subset.AddRange(5,6);VirtualDub.subset.Add);Range(7,8);\r\n"
         "VirtualDub.subset.AddRange(9, 10) ;);\r\n";
     EXPECT_EQ(Browse(dir.Write("steps.vcf", text)), "");
-    EXPECT_EQ(model.Memo3.Lines.Lines(),
+    EXPECT_EQ(model.Ranges.Lines.Lines(),
               (std::vector<std::string>{"1:23:4", "5:67:8", "9: 10) ;"}));
 }
 
 TEST_F(JobFileTest, SizesAndInsetsAddUpIn64Bits) {
-    model.Memo1.Lines.Add(kAviDir + "rgb32_720x576.avi");
+    model.Sources.Lines.Add(kAviDir + "rgb32_720x576.avi");
     const std::string job = dir.Write(
         "extreme.vcf",
         JobFile({"VirtualDub.video.filters.Add(\"null transform\");",
@@ -338,7 +339,7 @@ TEST_F(JobFileTest, SizesAndInsetsAddUpIn64Bits) {
 }
 
 TEST_F(JobFileTest, SurvivesBinaryGarbageAndLinesOfManyMegabytes) {
-    model.Memo1.Lines.Add(kAviDir + "pal_720x576.avi");
+    model.Sources.Lines.Add(kAviDir + "pal_720x576.avi");
     std::mt19937 random(20061215);
     std::string garbage(1 << 20, '\0');
     for (char& byte : garbage) {
@@ -354,15 +355,15 @@ TEST_F(JobFileTest, SurvivesBinaryGarbageAndLinesOfManyMegabytes) {
     // The noise after "SetClipping(" is no integer; the message holds it up to its first NUL.
     ASSERT_FALSE(error.empty());
     EXPECT_EQ(error.front(), '\'');
-    EXPECT_EQ(model.Memo3.Lines.Count(), 1u);
+    EXPECT_EQ(model.Ranges.Lines.Count(), 1u);
 
     const std::string longRange = std::string(8 << 20, '7');
     const std::string job = dir.Write(
         "long.vcf", JobFile(kResize, {"VirtualDub.subset.AddRange(" + longRange + ",1);"}));
     EXPECT_EQ(Browse(job), "");
-    ASSERT_EQ(model.Memo3.Lines.Count(), 1u);
-    EXPECT_EQ(model.Memo3.Lines[0], longRange + ":1");
-    EXPECT_EQ(model.Edit7.Text, "700");
+    ASSERT_EQ(model.Ranges.Lines.Count(), 1u);
+    EXPECT_EQ(model.Ranges.Lines[0], longRange + ":1");
+    EXPECT_EQ(model.KeptWidth.Text, "700");
 }
 
 }  // namespace

@@ -90,12 +90,12 @@ TEST(OpenWrittenScript, ShowsTheClipInTheCaptionAndAnyFailureInOneBox) {
 TEST(OpenWrittenScript, SaveOpensTheWrittenScriptAndWithoutAviSynthNothingHappens) {
     TempDir dir;
     WindowModel model;
-    model.Memo1.Lines.Add(dir.Write("capture.avi", "video"));
-    model.Edit2.Text = dir / "out.avs";
+    model.Sources.Lines.Add(dir.Write("capture.avi", "video"));
+    model.ScriptPath.Text = dir / "out.avs";
 
     FakeDesktop without(dir / "prog/");
     SaveAVS(model, without);
-    EXPECT_TRUE(test::Exists(model.Edit2.Text));
+    EXPECT_TRUE(test::Exists(model.ScriptPath.Text));
     EXPECT_TRUE(without.OpenedScripts.empty());
     EXPECT_TRUE(without.ProgressReports.empty());
     EXPECT_TRUE(without.Messages.empty());
@@ -103,13 +103,13 @@ TEST(OpenWrittenScript, SaveOpensTheWrittenScriptAndWithoutAviSynthNothingHappen
     FakeDesktop with(dir / "prog/");
     with.Avisynth = test::Opening(Outcome::Refused, {}, "Script error");
     bool writtenWhenOpened = false;
-    std::remove(model.Edit2.Text.c_str());
-    with.WhileRunning = [&] { writtenWhenOpened = test::Exists(model.Edit2.Text); };
+    std::remove(model.ScriptPath.Text.c_str());
+    with.WhileRunning = [&] { writtenWhenOpened = test::Exists(model.ScriptPath.Text); };
     SaveAVS(model, with);
-    EXPECT_EQ(with.OpenedScripts, std::vector<std::string>{model.Edit2.Text});
+    EXPECT_EQ(with.OpenedScripts, std::vector<std::string>{model.ScriptPath.Text});
     EXPECT_TRUE(writtenWhenOpened);
     // The script stays written.
-    EXPECT_TRUE(test::Exists(model.Edit2.Text));
+    EXPECT_TRUE(test::Exists(model.ScriptPath.Text));
     EXPECT_EQ(with.Messages.size(), 1u);
 }
 

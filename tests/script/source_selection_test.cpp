@@ -45,7 +45,7 @@ TEST(TakeSources, SendsOnlyMpgVobMpvAndM2vStreamsToTheIndexer) {
         TakeSources(model, desktop, {"/v/" + name});
         EXPECT_EQ(desktop.Runs.size(), indexed ? 1u : 0u) << name;
         // An indexer that is not started leaves the list as it was.
-        EXPECT_EQ(model.Memo1.Lines.Lines(), indexed ? Lines{} : Lines{"/v/" + name}) << name;
+        EXPECT_EQ(model.Sources.Lines.Lines(), indexed ? Lines{} : Lines{"/v/" + name}) << name;
         EXPECT_EQ(desktop.Messages.size(), indexed ? 1u : 0u) << name;
     }
 }
@@ -64,18 +64,18 @@ TEST(TakeSources, PlainSourcesGoOntoTheListAndNameTheScript) {
     };
     for (const auto& c : cases) {
         WindowModel model;
-        model.Memo1.Lines.Add(Native("/v/earlier.avi"));
-        model.CheckBox7.Enabled = !c.addToScriptEnabled;
+        model.Sources.Lines.Add(Native("/v/earlier.avi"));
+        model.AddToSourceScript.Enabled = !c.addToScriptEnabled;
         FakeDesktop desktop;
 
         TakeSources(model, desktop, c.files);
 
         Lines expected = {Native("/v/earlier.avi")};
         expected.insert(expected.end(), c.files.begin(), c.files.end());
-        EXPECT_EQ(model.Memo1.Lines.Lines(), expected) << c.label;
-        EXPECT_EQ(model.Edit2.Text, Native("/v/one.AVS")) << c.label;
+        EXPECT_EQ(model.Sources.Lines.Lines(), expected) << c.label;
+        EXPECT_EQ(model.ScriptPath.Text, Native("/v/one.AVS")) << c.label;
         EXPECT_EQ(model.SourceFolder, Native("/v/")) << c.label;
-        EXPECT_EQ(model.CheckBox7.Enabled, c.addToScriptEnabled) << c.label;
+        EXPECT_EQ(model.AddToSourceScript.Enabled, c.addToScriptEnabled) << c.label;
         EXPECT_TRUE(desktop.Runs.empty()) << c.label;
     }
 }
@@ -90,34 +90,34 @@ TEST(AVIBrowser, ShowsTheSourceDialogAndAccumulatesSelections) {
     AVIBrowser(model, desktop);
 
     ASSERT_EQ(desktop.Dialogs.size(), 2u);
-    EXPECT_EQ(desktop.Dialogs[0].Filter, model.OpenDialog1.Filter);
+    EXPECT_EQ(desktop.Dialogs[0].Filter, model.SourceDialog.Filter);
     EXPECT_TRUE(desktop.Dialogs[0].MultiSelect);
-    EXPECT_EQ(model.Memo1.Lines.Lines(),
+    EXPECT_EQ(model.Sources.Lines.Lines(),
               (Lines{Native("/v/a.avi"), Native("/v/b.avi"), Native("/w/c.AVI")}));
-    EXPECT_EQ(model.Edit2.Text, Native("/w/c.AVS"));
+    EXPECT_EQ(model.ScriptPath.Text, Native("/w/c.AVS"));
     EXPECT_EQ(model.SourceFolder, Native("/w/"));
 }
 
 TEST(TakeSources, RefusesANameWithALineBreakBeforeChangingAnything) {
     for (const char* bad : {"/v/a.avi\n/v/b.avi", "/v/x\r\n.mpg"}) {
         WindowModel model;
-        model.Memo1.Lines.Add("/v/a.avi");
-        model.CheckBox7.Enabled = true;
+        model.Sources.Lines.Add("/v/a.avi");
+        model.AddToSourceScript.Enabled = true;
         FakeDesktop desktop;
 
         EXPECT_THROW(TakeSources(model, desktop, {bad}), UnsafeNameError) << bad;
 
-        EXPECT_EQ(model.Memo1.Lines.Lines(), Lines{"/v/a.avi"});
-        EXPECT_EQ(model.Edit2.Text, "C:\\MOVIE.AVS");
-        EXPECT_TRUE(model.CheckBox7.Enabled);
+        EXPECT_EQ(model.Sources.Lines.Lines(), Lines{"/v/a.avi"});
+        EXPECT_EQ(model.ScriptPath.Text, "C:\\MOVIE.AVS");
+        EXPECT_TRUE(model.AddToSourceScript.Enabled);
         EXPECT_TRUE(desktop.Runs.empty());
     }
 }
 
 TEST(AVIBrowser, CancelChangesNothing) {
     WindowModel model;
-    model.Memo1.Lines.Add("/v/a.avi");
-    model.CheckBox7.Enabled = true;
+    model.Sources.Lines.Add("/v/a.avi");
+    model.AddToSourceScript.Enabled = true;
     model.SourceFolder = "/v/";
     FakeDesktop desktop;
     desktop.Cancel();
@@ -125,9 +125,9 @@ TEST(AVIBrowser, CancelChangesNothing) {
     AVIBrowser(model, desktop);
 
     EXPECT_EQ(desktop.Dialogs.size(), 1u);
-    EXPECT_EQ(model.Memo1.Lines.Lines(), Lines{"/v/a.avi"});
-    EXPECT_EQ(model.Edit2.Text, "C:\\MOVIE.AVS");
-    EXPECT_TRUE(model.CheckBox7.Enabled);
+    EXPECT_EQ(model.Sources.Lines.Lines(), Lines{"/v/a.avi"});
+    EXPECT_EQ(model.ScriptPath.Text, "C:\\MOVIE.AVS");
+    EXPECT_TRUE(model.AddToSourceScript.Enabled);
     EXPECT_EQ(model.SourceFolder, "/v/");
     EXPECT_TRUE(desktop.Runs.empty());
 }
@@ -141,7 +141,7 @@ TEST(AVIBrowser, IndexesMpegStreamsWithEarlierEntriesAndListsOnlyTheLoaderScript
     IndexerAudio audio(" T01 DELAY 0ms.mpa");
 
     WindowModel model;
-    model.Memo1.Lines.Add(video + "earlier.vob");
+    model.Sources.Lines.Add(video + "earlier.vob");
     model.SourceFolder = "/remembered/";
     FakeDesktop desktop(programFolder);
     desktop.ChooseFiles({video + "film.MPG", video + "film 2.mpg"});
@@ -161,11 +161,11 @@ TEST(AVIBrowser, IndexesMpegStreamsWithEarlierEntriesAndListsOnlyTheLoaderScript
                                    "film T01 DELAY 0ms.mpa\")\r\nAudioDub(V,A)\r\n"
                                    "DelayAudio(0.000)\r\n"),
               std::string::npos);
-    EXPECT_EQ(model.Memo1.Lines.Lines(), Lines{script});
+    EXPECT_EQ(model.Sources.Lines.Lines(), Lines{script});
     // The user's AviSynth opened the loader once it stood for the streams.
     EXPECT_EQ(desktop.OpenedScripts, Lines{script});
-    EXPECT_TRUE(model.CheckBox7.Enabled);
-    EXPECT_EQ(model.Edit2.Text, "C:\\MOVIE.AVS");
+    EXPECT_TRUE(model.AddToSourceScript.Enabled);
+    EXPECT_EQ(model.ScriptPath.Text, "C:\\MOVIE.AVS");
     EXPECT_EQ(model.SourceFolder, "/remembered/");
 }
 
@@ -187,7 +187,7 @@ TEST(AVIBrowser, AnIndexerThatCannotStartOrMadeNoProjectIsReportedAndTheListStay
             test::InstallTool(row.indexer, tmp / "DGIndex/DGIndex.exe");
         }
         WindowModel model;
-        model.Memo1.Lines.Add(tmp / "earlier.avi");
+        model.Sources.Lines.Add(tmp / "earlier.avi");
         FakeDesktop desktop(tmp.Path());
         desktop.ChooseFiles({tmp / "film.vob", tmp / "film 2.vob"});
         desktop.Avisynth = test::Opening(ScriptOpening::Outcome::Opened);
@@ -199,8 +199,8 @@ TEST(AVIBrowser, AnIndexerThatCannotStartOrMadeNoProjectIsReportedAndTheListStay
         const std::string inputs = tmp / "earlier.avi," + tmp / "film.vob," + tmp / "film 2.vob";
         EXPECT_EQ(SplitCommandLine(desktop.Runs[0].CommandLine).at(6), "-IF=[" + inputs + "]");
         EXPECT_FALSE(Exists(tmp / "film.AVS"));
-        EXPECT_EQ(model.Memo1.Lines.Lines(), Lines{tmp / "earlier.avi"});
-        EXPECT_FALSE(model.CheckBox7.Enabled);
+        EXPECT_EQ(model.Sources.Lines.Lines(), Lines{tmp / "earlier.avi"});
+        EXPECT_FALSE(model.AddToSourceScript.Enabled);
         EXPECT_TRUE(desktop.OpenedScripts.empty());
         ASSERT_EQ(desktop.Messages.size(), 1u);
         EXPECT_EQ(desktop.Messages[0].Text,

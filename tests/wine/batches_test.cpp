@@ -55,12 +55,12 @@ TEST_P(WindowsTools, AudioBatchExtractsWithTheWindowsExtractorAndEncodesTheWavIt
     Install("fake_besweet", prog + "BeSweet.exe");
     FakeDesktop desktop(prog);
     WindowModel model;
-    model.VDubPath.Text = tmp.MakeDir("vdub") + "/";
-    model.CheckBox4.Checked = true;  // encode; the WAV files stay, to be looked at
-    model.BS_Profiles.Lines = {"OGG=-core( -input \"%in\" -output \"%out.ogg\" ) -ogg( -q 4 )"};
+    model.VirtualDubFolder.Text = tmp.MakeDir("vdub") + "/";
+    model.CompressWithBeSweet.Checked = true;  // encode; the WAV files stay, to be looked at
+    model.AudioProfiles.Lines = {"OGG=-core( -input \"%in\" -output \"%out.ogg\" ) -ogg( -q 4 )"};
     const std::string talk = tmp.Write("my media/our talk.avi", "x");
     const std::string song = tmp.Write("my media/song.wav", "RIFF");
-    model.Memo5.Lines = {talk, song};
+    model.AudioFiles.Lines = {talk, song};
     const std::string base = tmp / "my media/our talk";
 
     ProcessAudio(model, desktop);
@@ -90,10 +90,10 @@ TEST_P(WindowsTools, SplitBatchRunsTheWindowsSplitterInItsFolderWithASpace) {
     model.SplitToolFolder = tools;
     const std::string show = tmp.Write("rec/show.avi", "x");
     const std::string other = tmp.Write("rec/my \"other\" show.avi", "x");
-    model.Memo4.Lines = {show, other};
-    model.Edit11.Text = "700";
+    model.SplitFiles.Lines = {show, other};
+    model.SplitSizeMB.Text = "700";
 
-    Button10Click(model, desktop);
+    ProcessSplit(model, desktop);
 
     EXPECT_TRUE(AllStarted(desktop));
     const auto calls = log.Calls();
@@ -170,11 +170,11 @@ TEST(WindowsToolsThatMadeNothing, AreNamedOnceAndA32BitOneBringsTheWineHint) {
         InstallWindowsTool("fake_besweet", prog + "BeSweet.exe");
         FakeDesktop desktop(prog);
         WindowModel model;
-        model.VDubPath.Text = tmp.MakeDir("vdub") + "/";
-        model.CheckBox4.Checked = true;
-        model.BS_Profiles.Lines = {"P=%in"};
+        model.VirtualDubFolder.Text = tmp.MakeDir("vdub") + "/";
+        model.CompressWithBeSweet.Checked = true;
+        model.AudioProfiles.Lines = {"P=%in"};
         const std::string talk = tmp.Write("media/talk.avi", "x");
-        model.Memo5.Lines = {talk};
+        model.AudioFiles.Lines = {talk};
 
         ProcessAudio(model, desktop);
 
@@ -205,11 +205,11 @@ TEST(WindowsToolsThatMadeNothing, A32BitExtractorThatThisMachineCannotRunIsNamed
     InstallWindowsTool("fake_besweet", prog + "BeSweet.exe", Bits::k32);
     FakeDesktop desktop(prog);
     WindowModel model;
-    model.VDubPath.Text = tmp.MakeDir("vdub") + "/";
-    model.CheckBox4.Checked = true;
-    model.BS_Profiles.Lines = {"P=%in"};
+    model.VirtualDubFolder.Text = tmp.MakeDir("vdub") + "/";
+    model.CompressWithBeSweet.Checked = true;
+    model.AudioProfiles.Lines = {"P=%in"};
     const std::string talk = tmp.Write("media/talk.avi", "x");
-    model.Memo5.Lines = {talk};
+    model.AudioFiles.Lines = {talk};
 
     ProcessAudio(model, desktop);
 

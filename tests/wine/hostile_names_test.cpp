@@ -157,7 +157,7 @@ TEST_P(HostileNamesUnderWine, MpegStreamsReachTheWindowsIndexerAndTheScriptNames
             // The indexer cannot write a project under a name Windows cannot hold: no script for
             // it, the list as it was, and the indexer named.
             EXPECT_FALSE(test::Exists(base + ".AVS"));
-            EXPECT_EQ(scene.model.Memo1.Lines.Lines(), Args{});
+            EXPECT_EQ(scene.model.Sources.Lines.Lines(), Args{});
             ASSERT_EQ(scene.desktop.Messages.size(), 1u);
             EXPECT_NE(scene.desktop.Messages[0].Text.find("DGIndex.exe (made no project file)\n"
                                                           "    for " +
@@ -181,10 +181,11 @@ TEST_P(HostileNamesUnderWine, MpegStreamsReachTheWindowsIndexerAndTheScriptNames
 TEST_P(HostileNamesUnderWine, AudioEntriesReachTheWindowsExtractorAndEncoderAsOneArgumentEach) {
     ForEachPlace([this](const Name& name, bool inProgramFolder) {
         Scene scene(inProgramFolder ? name.text : "prog", GetParam());
-        scene.model.VDubPath.Text = scene.tmp.MakeDir("vdub") + "/";
-        scene.model.CheckBox4.Checked = true;
+        scene.model.VirtualDubFolder.Text = scene.tmp.MakeDir("vdub") + "/";
+        scene.model.CompressWithBeSweet.Checked = true;
         // The last argument is the bare name, so a name ending in a backslash ends an argument.
-        scene.model.BS_Profiles.Lines = {"MP3=-core( -input %in -output %out.mp3 ) -logfile %out"};
+        scene.model.AudioProfiles.Lines = {
+            "MP3=-core( -input %in -output %out.mp3 ) -logfile %out"};
         const std::string entry = scene.Media((inProgramFolder ? "talk" : name.text) + ".avi");
         const std::string base = entry.substr(0, entry.size() - 4);
         AddAudioFiles(scene.model, {entry});
@@ -224,11 +225,11 @@ TEST_P(HostileNamesUnderWine, SplitEntriesReachTheWindowsSplitterAsOneArgumentIn
     ForEachPlace([this](const Name& name, bool inToolFolder) {
         Scene scene(inToolFolder ? name.text : "prog", GetParam());
         scene.model.SplitToolFolder = scene.prog;
-        scene.model.Edit11.Text = "700";
+        scene.model.SplitSizeMB.Text = "700";
         const std::string entry = scene.Media((inToolFolder ? "show" : name.text) + ".avi");
         AddSplitFiles(scene.model, {entry});
 
-        Button10Click(scene.model, scene.desktop);
+        ProcessSplit(scene.model, scene.desktop);
 
         EXPECT_TRUE(scene.AllStarted());
         const auto calls = scene.log.Calls();

@@ -1,18 +1,18 @@
 #include <QApplication>
 
-#include "ui/qt/project1.h"
+#include "ui/qt/main_window.h"
 
-// Project1: the application, its one window and the event loop.
+// The application, its one window and the event loop.
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Morvek"));
 
     morvek::QtDesktop desktop;
-    const auto form = morvek::CreateForm1(desktop);
+    const auto window = morvek::CreateMainWindow(desktop);
     // Without its configuration file the program ends here, without a window.
-    if (form->TerminateRequested()) {
+    if (window->TerminateRequested()) {
         return 0;
     }
-    form->ShowPlaced();
+    window->ShowPlaced();
     return QApplication::exec();
 }

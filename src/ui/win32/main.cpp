@@ -11,7 +11,7 @@
 #include "ui/win32/main_window.h"
 #include "ui/win32/win32_desktop.h"
 
-// Project1: the application, its one window and the message loop.
+// The application, its one window and the message loop.
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     // Started by itself to open a script with the user's AviSynth: no window, only the answer.
     const std::vector<std::string> arguments = morvek::SplitCommandLine(::GetCommandLineA());

@@ -65,7 +65,7 @@ class MainWindow : private WindowToolkit {
     int RunMessageLoop();
 
   private:
-    static constexpr const char* kClassName = "MorvekForm1";
+    static constexpr const char* kClassName = "MorvekMainWindow";
     static constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
     static constexpr DWORD kWindowExStyle = WS_EX_CONTROLPARENT;
     static constexpr int kFirstRowId = 100;

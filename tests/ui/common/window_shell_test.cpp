@@ -75,9 +75,9 @@ TEST_F(Shell, AnActionWritesBackOnlyWhatItChanged) {
     // Every key is previewed; one that changes nothing writes nothing.
     shell.KeyDown('X', 0);
     EXPECT_TRUE(toolkit.Writes.empty());
-    EXPECT_EQ(shell.Model().ComboBox1.ItemIndex, -1);
-    EXPECT_EQ(shell.Model().ComboBox1.Text, "N denoise");
-    EXPECT_EQ(shell.Model().Edit9.Text, "12");
+    EXPECT_EQ(shell.Model().Denoise.ItemIndex, -1);
+    EXPECT_EQ(shell.Model().Denoise.Text, "N denoise");
+    EXPECT_EQ(shell.Model().FadeLength.Text, "12");
 
     shell.KeyDown('R', kCtrl);
     EXPECT_EQ(toolkit.Writes, (std::vector<FakeToolkit::Write>{{"Edit2", kTextPart}}));
@@ -87,8 +87,8 @@ TEST_F(Shell, AnActionWritesBackOnlyWhatItChanged) {
     // Selecting an item writes the drop-down's index with its text; enabled flags apart.
     toolkit.Writes.clear();
     shell.RunAction([](WindowModel& model, Desktop&) {
-        model.ComboBox1.SetItemIndex(2);
-        model.Button10.Enabled = false;
+        model.Denoise.SetItemIndex(2);
+        model.ProcessSplitButton.Enabled = false;
     });
     EXPECT_EQ(toolkit.Writes,
               (std::vector<FakeToolkit::Write>{{"ComboBox1", kItemIndexPart | kTextPart}}));
@@ -99,8 +99,8 @@ TEST_F(Shell, AnActionWritesBackOnlyWhatItChanged) {
 TEST_F(Shell, AFailingActionShowsItsTextAndWhatItChangedStaysShown) {
     Create();
     shell.RunAction([](WindowModel& model, Desktop&) {
-        model.Edit3.Text = "7";
-        model.Memo5.Lines.Add("a.avi");
+        model.CropTop.Text = "7";
+        model.AudioFiles.Lines.Add("a.avi");
         throw ConversionError("x");
     });
     ASSERT_EQ(desktop.Messages.size(), 1u);
@@ -125,7 +125,7 @@ TEST_F(Shell, WhileAProgramRunsTheWindowIsBusyShowsTheStepAndTakesNoAction) {
         shell.KeyDown('R', kCtrl);
     };
     shell.RunAction([](WindowModel& model, Desktop& desk) {
-        model.Edit3.Text = "5";
+        model.CropTop.Text = "5";
         desk.ReportProgress({"Audio", 1, 2, "extracting", test::Native("/v/a.avi")});
         desk.ExecuteAndWait("a", "/", true, true);
         desk.ReportProgress({"Audio", 2, 2, "extracting", test::Native("/v/b.avi")});
@@ -154,7 +154,7 @@ TEST_F(Shell, OpeningAScriptIsWaitedForAsAProgramAndItsNoteStaysUntilTheNextActi
         shell.Click(Row("Button1"));
     };
     shell.RunAction([](WindowModel& model, Desktop& desk) {
-        model.Edit3.Text = "5";
+        model.CropTop.Text = "5";
         OpenWrittenScript(test::Native("/v/movie.AVS"), desk);
     });
     EXPECT_EQ(busy, std::vector<bool>{true});

@@ -14,7 +14,7 @@
 
 #include "base/path.h"
 #include "tool_calls.h"
-#include "ui/qt/project1.h"
+#include "ui/qt/main_window.h"
 #include "window_fixture.h"
 
 namespace morvek::test {
@@ -65,7 +65,7 @@ TEST_F(WindowActions, SourceJobAndScriptButtonsWorkTogether) {
     EXPECT_EQ(ListText("Memo1"), film);
     EXPECT_EQ(Text(Get<QLineEdit>("Edit2")), tmp / "videos/film.AVS");
     ASSERT_EQ(desktop.Dialogs.size(), 1u);
-    EXPECT_EQ(desktop.Dialogs[0].Filter, form->Model().OpenDialog1.Filter);
+    EXPECT_EQ(desktop.Dialogs[0].Filter, form->Model().SourceDialog.Filter);
 
     desktop.ChooseFiles({job});
     Click("Button3");
@@ -267,7 +267,7 @@ TEST_F(WindowActions, DropDownTextTypedByTheUserSelectsNoItem) {
     const auto seen = [&] {
         std::pair<int, std::string> result;
         form->Shell().RunAction([&](WindowModel& model, Desktop&) {
-            result = {model.ComboBox1.ItemIndex, model.ComboBox1.Text};
+            result = {model.Denoise.ItemIndex, model.Denoise.Text};
         });
         return result;
     };
@@ -277,9 +277,9 @@ TEST_F(WindowActions, DropDownTextTypedByTheUserSelectsNoItem) {
     EXPECT_EQ(seen(), std::make_pair(-1, std::string("Heavy")));
 
     form->Shell().RunAction([](WindowModel& model, Desktop&) {
-        model.ComboBox1.SetItemIndex(2);
-        model.Memo5.Lines.Add("a.avi");
-        model.Memo5.Lines.Add("b.avi");
+        model.Denoise.SetItemIndex(2);
+        model.AudioFiles.Lines.Add("a.avi");
+        model.AudioFiles.Lines.Add("b.avi");
     });
     EXPECT_EQ(denoise->currentIndex(), 2);
     EXPECT_EQ(denoise->currentText(), "Medium denoise");
@@ -339,7 +339,7 @@ TEST(WindowStart, TheWarningOfAMissingSettingsFileBelongsToTheWindow) {
         }
     });
     poll.start(5);
-    const auto form = CreateForm1(desktop);
+    const auto form = CreateMainWindow(desktop);
     EXPECT_EQ(seen.owner, form.get());
     EXPECT_EQ(seen.caption, "WARNING:");
     EXPECT_EQ(seen.text, "No Ini-File found !!!!");

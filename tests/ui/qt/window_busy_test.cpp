@@ -174,7 +174,7 @@ TEST_F(WindowBusy, TypingInsideTheTextKeepsTheCursorAndCtrlRStillWorks) {
 
     // What was typed is what the actions see.
     std::string typed;
-    form->Shell().RunAction([&](WindowModel& model, Desktop&) { typed = model.ComboBox1.Text; });
+    form->Shell().RunAction([&](WindowModel& model, Desktop&) { typed = model.Denoise.Text; });
     EXPECT_EQ(typed, "Nxy denoise");
 }
 

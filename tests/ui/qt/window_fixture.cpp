@@ -25,8 +25,8 @@ void WindowTest::WriteIni(const std::string& extra) {
                  extra);
 }
 
-TForm1& WindowTest::Open() {
-    form = std::make_unique<TForm1>(desktop);
+QtMainWindow& WindowTest::Open() {
+    form = std::make_unique<QtMainWindow>(desktop);
     form->Create();
     return *form;
 }

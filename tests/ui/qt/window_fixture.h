@@ -10,7 +10,7 @@
 
 #include "fake_desktop.h"
 #include "temp_dir.h"
-#include "ui/qt/form.h"
+#include "ui/qt/main_window.h"
 
 // Readable QStrings in failure messages.
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -27,7 +27,7 @@ class WindowTest : public ::testing::Test {
 
     // The settings file with the given extra lines appended.
     void WriteIni(const std::string& extra = "");
-    TForm1& Open();
+    QtMainWindow& Open();
 
     template <class W>
     W* Get(const char* name) const {
@@ -46,7 +46,7 @@ class WindowTest : public ::testing::Test {
     std::string vdub = tmp.MakeDir("vdub") + "/";
     std::string split = tmp.MakeDir("split") + "/";
     FakeDesktop desktop{prog};
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<QtMainWindow> form;
     std::vector<std::string> Questions;
 };
 

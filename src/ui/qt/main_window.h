@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QHash>
 #include <QString>
 #include <QWidget>
@@ -9,6 +11,7 @@ class QScrollArea;
 #include "model/desktop.h"
 #include "ui/common/window_shell.h"
 #include "ui/common/window_toolkit.h"
+#include "ui/qt/qt_desktop.h"
 #include "ui/qt/window_look.h"
 
 namespace morvek {
@@ -16,12 +19,12 @@ namespace morvek {
 // The main window in Qt: the controls built from the control table, their values read and
 // written for the window shell, which runs the actions. Create() runs Init; closing the window
 // by the user runs SaveIni.
-class TForm1 : public QWidget, private WindowToolkit {
+class QtMainWindow : public QWidget, private WindowToolkit {
     Q_OBJECT
 
   public:
-    explicit TForm1(Desktop& desktop, QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit QtMainWindow(Desktop& desktop, QWidget* parent = nullptr);
+    ~QtMainWindow() override;
 
     // Runs Init. Kept apart from construction so that message boxes of Init can already be
     // owned by this window.
@@ -73,5 +76,9 @@ class TForm1 : public QWidget, private WindowToolkit {
     double scale_ = 1.0;
     bool busy_ = false;
 };
+
+// Creates the main window on `desktop` and runs Init, with every dialog and message box of the
+// desktop owned by the window from the start: the warning of a missing configuration file too.
+std::unique_ptr<QtMainWindow> CreateMainWindow(QtDesktop& desktop);
 
 }  // namespace morvek

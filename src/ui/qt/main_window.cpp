@@ -1,4 +1,4 @@
-#include "ui/qt/form.h"
+#include "ui/qt/main_window.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -72,24 +72,25 @@ bool IsUserInput(QEvent::Type type) {
 
 }  // namespace
 
-TForm1::TForm1(Desktop& desktop, QWidget* parent) : QWidget(parent), shell_(*this, desktop) {
+QtMainWindow::QtMainWindow(Desktop& desktop, QWidget* parent)
+    : QWidget(parent), shell_(*this, desktop) {
     Build();
     qApp->installEventFilter(this);
 }
 
-TForm1::~TForm1() {
+QtMainWindow::~QtMainWindow() {
     qApp->removeEventFilter(this);
     if (busy_) {
         QApplication::restoreOverrideCursor();
     }
 }
 
-void TForm1::Create() {
+void QtMainWindow::Create() {
     shell_.Create();
 }
 
-void TForm1::Build() {
-    setObjectName(QStringLiteral("Form1"));
+void QtMainWindow::Build() {
+    setObjectName(QStringLiteral("MainWindow"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     // The window's face is the buttons' colour; the client and the scroll area take it over.
@@ -145,12 +146,12 @@ void TForm1::Build() {
     FitTo(client_->size());
 }
 
-void TForm1::FitTo(QSize size) {
+void QtMainWindow::FitTo(QSize size) {
     setFixedSize(size);
     scroll_->setGeometry(rect());
 }
 
-void TForm1::BuildControl(const ControlSpec& row) {
+void QtMainWindow::BuildControl(const ControlSpec& row) {
     QWidget* parent = *row.Parent != '\0' ? Control(QString::fromLatin1(row.Parent)) : client_;
     QWidget* widget = MakeControlWidget(row, parent, &checkBoxStyle_);
     if (auto* list = qobject_cast<FileListBox*>(widget); list != nullptr && row.OnDrop != nullptr) {
@@ -168,23 +169,24 @@ void TForm1::BuildControl(const ControlSpec& row) {
     controls_.insert(widget->objectName(), widget);
 }
 
-QWidget* TForm1::Widget(const ControlSpec& row) const {
+QWidget* QtMainWindow::Widget(const ControlSpec& row) const {
     return Control(QString::fromLatin1(row.Name));
 }
 
-ControlValue TForm1::ReadValue(const ControlSpec& control) {
+ControlValue QtMainWindow::ReadValue(const ControlSpec& control) {
     return ReadWidget(Widget(control), control.Kind);
 }
 
-void TForm1::WriteValue(const ControlSpec& control, const ControlValue& value, unsigned parts) {
+void QtMainWindow::WriteValue(const ControlSpec& control, const ControlValue& value,
+                              unsigned parts) {
     WriteWidget(Widget(control), control.Kind, value, parts);
 }
 
-void TForm1::SetEnabled(const ControlSpec& control, bool enabled) {
+void QtMainWindow::SetEnabled(const ControlSpec& control, bool enabled) {
     Widget(control)->setEnabled(enabled);
 }
 
-bool TForm1::AskYesNo(const std::string& caption, const std::string& question) {
+bool QtMainWindow::AskYesNo(const std::string& caption, const std::string& question) {
     QMessageBox box(QMessageBox::Question, ToQt(caption), ToQt(question),
                     QMessageBox::Yes | QMessageBox::No, this);
     box.setDefaultButton(QMessageBox::No);
@@ -196,11 +198,11 @@ bool TForm1::AskYesNo(const std::string& caption, const std::string& question) {
     return yes;
 }
 
-void TForm1::SetCaption(const std::string& caption) {
+void QtMainWindow::SetCaption(const std::string& caption) {
     setWindowTitle(ToQt(caption));
 }
 
-void TForm1::SetBusy(bool busy) {
+void QtMainWindow::SetBusy(bool busy) {
     if (busy == busy_) {
         return;
     }
@@ -215,11 +217,11 @@ void TForm1::SetBusy(bool busy) {
     QApplication::restoreOverrideCursor();
 }
 
-void TForm1::CloseWindow() {
+void QtMainWindow::CloseWindow() {
     close();
 }
 
-void TForm1::Place() {
+void QtMainWindow::Place() {
     const QScreen* screen =
         this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr) {
@@ -239,12 +241,12 @@ void TForm1::Place() {
     move(placement.FramePos);
 }
 
-void TForm1::ShowPlaced() {
+void QtMainWindow::ShowPlaced() {
     Place();
     show();
 }
 
-bool TForm1::event(QEvent* event) {
+bool QtMainWindow::event(QEvent* event) {
     // Once the window manager has put its frame around the window, the window is placed again
     // with the frame's real size, so that the title bar stays on the screen.
     if (!framed_ && isVisible() && windowHandle() != nullptr &&
@@ -257,7 +259,7 @@ bool TForm1::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
     // Input from the platform reaches the window's handle before any widget: discarded there,
     // a click does not even move the focus.
     const bool handle = watched == windowHandle() && windowHandle() != nullptr;
@@ -276,13 +278,20 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void QtMainWindow::closeEvent(QCloseEvent* event) {
     // A window that was never shown was not closed by the user: nothing is written.
     if (shell_.CloseRequested(isVisible())) {
         event->accept();
     } else {
         event->ignore();
     }
+}
+
+std::unique_ptr<QtMainWindow> CreateMainWindow(QtDesktop& desktop) {
+    auto window = std::make_unique<QtMainWindow>(desktop);
+    desktop.SetOwner(window.get());
+    window->Create();
+    return window;
 }
 
 }  // namespace morvek
