@@ -1,12 +1,11 @@
 #include "batch/audio.h"
 
+#include <vector>
+
 #include "base/errors.h"
 #include "base/files.h"
 #include "base/path.h"
 #include "base/text.h"
-#include "batch/batch_run.h"
-#include "model/actions.h"
-#include "model/start_failures.h"
 #include "runner/command_line.h"
 
 namespace morvek {
@@ -56,47 +55,25 @@ std::string EncoderCommandLine(const std::string& program, const std::string& pr
     return line;
 }
 
-void BrowseAudio(WindowModel& model, Desktop& desktop) {
-    if (const auto files = desktop.ShowOpenDialog(model.AudioDialog)) {
-        AddAudioFiles(model, *files);
-    }
-}
-
-void AddAudioFiles(WindowModel& model, const std::vector<std::string>& files) {
-    AddFileNames(model.AudioFiles.Lines, files);
-}
-
-void ClearAudio(WindowModel& model) {
-    model.AudioFiles.Lines.Clear();
-}
-
 void ProcessAudio(WindowModel& model, Desktop& desktop) {
-    const TextList& entries = model.AudioFiles.Lines;
-    if (entries.Empty()) {
-        return;
-    }
-    BatchRun run(model.ProcessAudioButton, desktop);
     const std::string folder = desktop.ProgramFolder();
     const std::string extractor = folder + "avs2wav.exe";
     const std::string encoder = folder + "BeSweet.exe";
-    StartFailures failures;
-    const size_t total = entries.Count();
-    // An entry is finished once begun; the user may stop the batch between entries.
-    for (size_t i = 0; i < total && !(i > 0 && desktop.StopRequested()); ++i) {
-        const std::string file = entries[i];
+    const auto work = [&](BatchEntry& entry) {
+        const std::string& file = entry.File();
         const std::string wav = ChangeFileExt(file, ".WAV");
         const bool isWav = AnsiUpperCase(ExtractFileExt(file)) == ".WAV";
 
         if (!isWav) {
-            desktop.ReportProgress({"Audio", i + 1, total, "extracting", file});
-            const StartResult started = desktop.ExecuteAndWait(
+            entry.Report("extracting");
+            const StartResult started = entry.Run(
+                extractor,
                 QuoteProgram(extractor) + " " + QuoteArgument(file) + " " + QuoteArgument(wav),
-                folder, true, true);
-            failures.Add(extractor, file, started);
+                folder, true);
             // A start is not a success: an extractor that failed (or a Wine that ran nothing)
             // leaves no WAV behind.
             if (started && !FileExists(wav)) {
-                failures.AddMissingOutput(extractor, file, "made no WAV file", started);
+                entry.MadeNothing(extractor, "made no WAV file", started);
             }
         }
         // The encoder is never handed a WAV that is not there.
@@ -105,15 +82,15 @@ void ProcessAudio(WindowModel& model, Desktop& desktop) {
             const std::string& profile = model.AudioProfiles.Lines[static_cast<size_t>(index)];
             const std::string line =
                 EncoderCommandLine(encoder, profile, isWav ? file : wav, ChangeFileExt(file, ""));
-            desktop.ReportProgress({"Audio", i + 1, total, "encoding", file});
-            failures.Add(encoder, file, desktop.ExecuteAndWait(line, folder, false, true));
+            entry.Report("encoding");
+            entry.Run(encoder, line, folder, false);
         }
         if (model.CompressWithBeSweet.Checked && model.DeleteWaveFiles.Checked && !isWav) {
             DeleteFile(wav);  // a WAV the extractor did not write is simply not there
         }
-    }
-    DeleteFile(model.VirtualDubFolder.Text + "swave.vcf");
-    failures.Report(desktop);
+    };
+    ProcessList(kAudioList, model, desktop, work,
+                [&] { DeleteFile(model.VirtualDubFolder.Text + "swave.vcf"); });
 }
 
 }  // namespace morvek

@@ -1,20 +1,15 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
+#include "batch/batch_list.h"
 #include "model/desktop.h"
 #include "model/window_model.h"
 
 namespace morvek {
 
-// "Browse" of the audio group: adds the files chosen in AudioDialog to the audio list.
-void BrowseAudio(WindowModel& model, Desktop& desktop);
-// Adds files to the end of the audio list (Browse, and files dropped on the list).
-void AddAudioFiles(WindowModel& model, const std::vector<std::string>& files);
-// "Clear" of the audio group.
-void ClearAudio(WindowModel& model);
 // "Process file(s)" of the audio group: extraction, encoding, clean-up for every listed file.
+// Browse, Clear and the files dropped on the audio list: batch/batch_list.h.
 void ProcessAudio(WindowModel& model, Desktop& desktop);
 
 // The encoder's command line for one file: the program, then the words of the profile as the

@@ -4,8 +4,6 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-#include "base/files.h"
-#include "runner/execute.h"
 #include "ui/qt/binding.h"
 
 namespace morvek {
@@ -55,24 +53,14 @@ void QtDesktop::ShowMessage(const std::string& caption, const std::string& text)
 }
 
 void QtDesktop::Terminate() {
-    terminateRequested_ = true;
     // Ends the event loop as soon as it runs, not before.
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-}
-
-StartResult QtDesktop::ExecuteAndWait(const std::string& commandLine, const std::string& currentDir,
-                                      bool showMinimized, bool wait) {
-    return morvek::ExecuteAndWait(commandLine, currentDir, showMinimized, wait, WhileProgramRuns);
 }
 
 void WhileProgramRuns() {
     // Every event is handled: the window repaints, a close request is answered, and the busy
     // window discards the user's input rather than keeping it for later.
     QCoreApplication::processEvents();
-}
-
-std::string QtDesktop::ProgramFolder() {
-    return ExecutableFolder();
 }
 
 }  // namespace morvek

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "model/desktop.h"
+#include "ui/common/toolkit_desktop.h"
 
 class QFileDialog;
 
@@ -21,27 +21,22 @@ void ConfigureFileDialog(QFileDialog& fileDialog, const OpenDialog& dialog);
 // What the program does every few dozen milliseconds while it waits for an outside program.
 void WhileProgramRuns();
 
-// The Desktop of the running program: Qt's dialogs and message boxes, the real process runner
-// (events are handled while it waits; the window, busy meanwhile, discards the user's input),
-// and the executable's folder.
-class QtDesktop : public Desktop {
+// The Desktop of the running program: Qt's dialogs and message boxes, and Qt's events handled
+// while an outside program runs (the window, busy meanwhile, discards the user's input).
+class QtDesktop : public ToolkitDesktop {
   public:
     // Dialogs and message boxes shown after this belong to `window`.
     void SetOwner(QWidget* window) { owner_ = window; }
-    bool TerminateRequested() const { return terminateRequested_; }
 
     std::optional<std::vector<std::string>> ShowOpenDialog(const OpenDialog& dialog) override;
     void ShowMessage(const std::string& caption, const std::string& text) override;
     void Terminate() override;
-    StartResult ExecuteAndWait(const std::string& commandLine, const std::string& currentDir,
-                               bool showMinimized, bool wait) override;
-    void ReportProgress(const Progress&) override {}
-    void ReportIdle() override {}
-    std::string ProgramFolder() override;
+
+  protected:
+    void HandleEvents() override { WhileProgramRuns(); }
 
   private:
     QPointer<QWidget> owner_;
-    bool terminateRequested_ = false;
 };
 
 }  // namespace morvek

@@ -6,8 +6,6 @@
 
 #include <stdexcept>
 
-#include "base/files.h"
-#include "runner/execute.h"
 #include "ui/common/open_file_dialog.h"
 #include "ui/win32/main_window.h"
 
@@ -50,23 +48,14 @@ void Win32Desktop::ShowMessage(const std::string& caption, const std::string& te
 }
 
 void Win32Desktop::Terminate() {
-    terminateRequested_ = true;
     // Ends the message loop as soon as it runs, not before.
     ::PostQuitMessage(0);
 }
 
-StartResult Win32Desktop::ExecuteAndWait(const std::string& commandLine,
-                                         const std::string& currentDir, bool showMinimized,
-                                         bool wait) {
-    return morvek::ExecuteAndWait(commandLine, currentDir, showMinimized, wait, [this] {
-        if (owner_ != nullptr) {
-            owner_->PumpMessages();
-        }
-    });
-}
-
-std::string Win32Desktop::ProgramFolder() {
-    return ExecutableFolder();
+void Win32Desktop::HandleEvents() {
+    if (owner_ != nullptr) {
+        owner_->PumpMessages();
+    }
 }
 
 bool Win32Desktop::HasAvisynth() {
@@ -74,11 +63,7 @@ bool Win32Desktop::HasAvisynth() {
 }
 
 ScriptOpening Win32Desktop::OpenScript(const std::string& path) {
-    return OpenScriptInChild(opener_, path, limitSeconds_, [this] {
-        if (owner_ != nullptr) {
-            owner_->PumpMessages();
-        }
-    });
+    return OpenScriptInChild(opener_, path, limitSeconds_, [this] { HandleEvents(); });
 }
 
 }  // namespace morvek

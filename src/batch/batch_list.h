@@ -1,0 +1,94 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/actions.h"
+#include "model/desktop.h"
+#include "model/start_failures.h"
+#include "model/window_model.h"
+#include "runner/execute.h"
+
+namespace morvek {
+
+// A batch group of the window: the list of files its batch works through, the dialog its
+// "Browse" shows, and its "Process file(s)" button. Name is the batch as the caption names it.
+struct BatchList {
+    const char* Name;
+    Memo WindowModel::*Files;
+    OpenDialog WindowModel::*Dialog;
+    Button WindowModel::*ProcessButton;
+};
+
+// Adds files to the end of a group's list (Browse, and files dropped on the list).
+template <const BatchList& List>
+void AddToList(WindowModel& model, const std::vector<std::string>& files) {
+    AddFileNames((model.*List.Files).Lines, files);
+}
+
+// "Browse" of a group: adds the files chosen in its dialog to its list.
+template <const BatchList& List>
+void BrowseList(WindowModel& model, Desktop& desktop) {
+    if (const auto files = desktop.ShowOpenDialog(model.*List.Dialog)) {
+        AddToList<List>(model, *files);
+    }
+}
+
+// "Clear" of a group.
+template <const BatchList& List>
+void ClearList(WindowModel& model) {
+    (model.*List.Files).Lines.Clear();
+}
+
+// The entry a batch works on, and what its batch does for it.
+class BatchEntry {
+  public:
+    BatchEntry(const BatchList& list, size_t number, size_t total, std::string file,
+               Desktop& desktop, StartFailures& failures);
+
+    const std::string& File() const { return file_; }
+
+    // Shows that `step` ("extracting") now runs for this entry.
+    void Report(const std::string& step);
+    // Runs `program` by its whole command line in `folder` and waits for it; a program that could
+    // not be started is kept for the message at the end of the batch.
+    StartResult Run(const std::string& program, const std::string& commandLine,
+                    const std::string& folder, bool showMinimized);
+    // Keeps `program`, started as `started` says, as one that did not write its file; `what` says
+    // so ("made no WAV file").
+    void MadeNothing(const std::string& program, const std::string& what,
+                     const StartResult& started);
+
+  private:
+    const BatchList& list_;
+    size_t number_;
+    size_t total_;
+    std::string file_;
+    Desktop& desktop_;
+    StartFailures& failures_;
+};
+
+// "Process file(s)" of a group: `work` runs for every listed file in order while the group's
+// button is disabled; the button is given back, and the window told that no batch step runs any
+// more, however the batch ends. The user may stop the batch between entries; an entry once begun
+// is finished. After the last entry `afterLast` runs, then the programs that could not be started
+// or made nothing are named in one message. An empty list does nothing.
+void ProcessList(const BatchList& list, WindowModel& model, Desktop& desktop,
+                 const std::function<void(BatchEntry&)>& work,
+                 const std::function<void()>& afterLast = {});
+
+// The window's two batch lists and the list actions of their controls.
+inline constexpr BatchList kAudioList{"Audio", &WindowModel::AudioFiles, &WindowModel::AudioDialog,
+                                      &WindowModel::ProcessAudioButton};
+// The split list's Browse shows the source dialog, and leaves the source list and folder alone.
+inline constexpr BatchList kSplitList{"Split", &WindowModel::SplitFiles, &WindowModel::SourceDialog,
+                                      &WindowModel::ProcessSplitButton};
+inline constexpr auto BrowseAudio = BrowseList<kAudioList>;
+inline constexpr auto AddAudioFiles = AddToList<kAudioList>;
+inline constexpr auto ClearAudio = ClearList<kAudioList>;
+inline constexpr auto BrowseSplit = BrowseList<kSplitList>;
+inline constexpr auto AddSplitFiles = AddToList<kSplitList>;
+inline constexpr auto ClearSplit = ClearList<kSplitList>;
+
+}  // namespace morvek

@@ -1,0 +1,19 @@
+#include "ui/common/toolkit_desktop.h"
+
+#include "base/files.h"
+#include "runner/execute.h"
+
+namespace morvek {
+
+StartResult ToolkitDesktop::ExecuteAndWait(const std::string& commandLine,
+                                           const std::string& currentDir, bool showMinimized,
+                                           bool wait) {
+    return morvek::ExecuteAndWait(commandLine, currentDir, showMinimized, wait,
+                                  [this] { HandleEvents(); });
+}
+
+std::string ToolkitDesktop::ProgramFolder() {
+    return ExecutableFolder();
+}
+
+}  // namespace morvek

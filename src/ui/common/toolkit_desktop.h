@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include "model/desktop.h"
+
+namespace morvek {
+
+// The running program's Desktop, as every toolkit's is built. The toolkit gives its open-file
+// dialog, its message box, the end of its event loop, and what its window does while it waits for
+// an outside program; the rest is alike: the real process runner, the executable's folder, and
+// no progress display of its own, since the window shell that wraps this desktop shows a batch's
+// steps in the caption.
+class ToolkitDesktop : public Desktop {
+  public:
+    // runner/execute.h's, handling the window's events while it waits.
+    StartResult ExecuteAndWait(const std::string& commandLine, const std::string& currentDir,
+                               bool showMinimized, bool wait) override;
+    void ReportProgress(const Progress&) override {}
+    void ReportIdle() override {}
+    std::string ProgramFolder() override;
+
+  protected:
+    // Every few dozen milliseconds while an outside program runs: the window repaints, a close
+    // request is answered, and the busy window discards the user's input rather than keeping it
+    // for later.
+    virtual void HandleEvents() = 0;
+};
+
+}  // namespace morvek
