@@ -81,22 +81,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     morvek::fuzz::FuzzDesktop desktop(scratch.folder);
     desktop.Answer = scratch.job;
     morvek::WindowModel model;
-    model.Memo1.Lines.Add(scratch.source);
+    model.Sources.Lines.Add(scratch.source);
     bool complete = true;
     try {
         morvek::VCFBrowse(model, desktop);
     } catch (const morvek::ConversionError&) {
         complete = false;  // a clipping value that is no integer ends the reading
     }
-    if (complete && model.Memo3.Lines.Count() != RangeLines(text)) {
+    if (complete && model.Ranges.Lines.Count() != RangeLines(text)) {
         Fail("every range line gives one range entry", text);
     }
 
-    model.Edit2.Text = scratch.script;
-    model.CheckBox3.Checked = (options & 1) != 0;
-    model.CheckBox1.Checked = (options & 2) != 0;
-    model.CheckBox2.Checked = (options & 4) != 0;
-    model.ComboBox4.Text = (options & 8) != 0 ? "FieldDeinterlace" : "Interlaced";
+    model.ScriptPath.Text = scratch.script;
+    model.CrossFade.Checked = (options & 1) != 0;
+    model.UseCropping.Checked = (options & 2) != 0;
+    model.FadeInOut.Checked = (options & 4) != 0;
+    model.Deinterlace.Text = (options & 8) != 0 ? "FieldDeinterlace" : "Interlaced";
     try {
         morvek::SaveAVS(model, desktop);
     } catch (const morvek::ConversionError&) {
