@@ -1,44 +1,31 @@
+// The safe save's file operations on POSIX (safe_save_primitives.h).
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
-#include <functional>
-#include <optional>
+#include <cstring>
 #include <string>
 #include <vector>
 
-#include "base/errors.h"
-#include "base/fd_posix.h"
-#include "base/files.h"
 #include "base/path.h"
+#include "base/safe_save_primitives.h"
 
 namespace morvek {
 
 namespace {
 
-const char* const kCannotCreate = "Datei kann nicht erstellt werden:";
-
 // Short and fixed, so that the temporary name fits wherever the target's own name does.
 const char* const kTemporaryName = ".morvek-XXXXXX";
 
-bool WriteAll(int fd, std::string_view content) {
-    const char* data = content.data();
-    size_t left = content.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, left);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        data += written;
-        left -= static_cast<size_t>(written);
-    }
-    return true;
+int Descriptor(SaveFile file) {
+    return static_cast<int>(file);
+}
+
+SystemError LastError() {
+    return static_cast<SystemError>(errno);
 }
 
 // The file a link finally points to, so that replacing it keeps the link.
@@ -61,191 +48,152 @@ std::string ResolveLinks(const std::string& path) {
     return current;
 }
 
-// Collects small pieces into blocks and writes them; a large piece goes out as it is. After the
-// first failed write it only remembers the error.
-class BlockWriter {
-  public:
-    explicit BlockWriter(int fd) : fd_(fd) { block_.reserve(kBlockSize); }
-
-    void Put(std::string_view piece) {
-        if (error_ != 0) {
-            return;
-        }
-        if (block_.size() + piece.size() <= kBlockSize) {
-            block_.append(piece);
-            return;
-        }
-        Flush();
-        if (piece.size() < kBlockSize) {
-            block_.append(piece);
-        } else if (error_ == 0 && !WriteAll(fd_, piece)) {
-            error_ = errno;
-        }
-    }
-
-    // 0, or the errno of the first failed write.
-    int Finish() {
-        Flush();
-        return error_;
-    }
-
-  private:
-    static constexpr size_t kBlockSize = 1 << 16;
-
-    void Flush() {
-        if (error_ == 0 && !block_.empty() && !WriteAll(fd_, block_)) {
-            error_ = errno;
-        }
-        block_.clear();
-    }
-
-    int fd_;
-    int error_ = 0;
-    std::string block_;
-};
-
-// Reads what is left from `fd`; nothing when it cannot be read.
-std::optional<std::string> ReadRest(int fd) {
-    std::string content;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            return std::nullopt;
-        }
-        if (got == 0) {
-            return content;
-        }
-        content.append(buffer, static_cast<size_t>(got));
-    }
-}
-
-// Writes `content` over the file from its start, cuts it there and flushes it to the device: 0, or
-// the errno of the first step that failed.
-int Overwrite(int fd, std::string_view content) {
-    if (::lseek(fd, 0, SEEK_SET) != 0 || !WriteAll(fd, content) ||
-        ::ftruncate(fd, static_cast<off_t>(content.size())) != 0 || ::fsync(fd) != 0) {
-        return errno;
-    }
-    return 0;
-}
-
-// The fallback where no file may be made beside the target but the target may be written: its own
-// bytes are overwritten, which keeps its permissions, owner and links. The content is made whole
-// first and room for it is reserved before the first old byte changes, so a failing producer or a
-// full device leave the old file as it was. A failure after that puts the old bytes back where the
-// file could be read; only when that fails as well is the file left damaged.
-void WriteInPlace(const std::string& path, const std::string& target,
-                  const std::function<void(const ByteSink&)>& produce) {
-    std::string content;
-    produce([&content](std::string_view piece) { content.append(piece); });
-
-    int raw = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
-    if (raw < 0 && errno == EACCES) {
-        raw = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
-    }
-    Fd fd(raw);
-    struct stat st {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
-        throw FileError(kCannotCreate, path, errno);
-    }
-    const std::optional<std::string> old = ReadRest(fd.get());
-    const auto size = static_cast<off_t>(content.size());
-    if (size > st.st_size && ::fallocate(fd.get(), FALLOC_FL_KEEP_SIZE, 0, size) != 0 &&
-        errno != EOPNOTSUPP && errno != ENOSYS) {
-        throw FileError(kCannotCreate, path, errno);
-    }
-
-    int failure = Overwrite(fd.get(), content);
-    if (failure == 0 && ::close(fd.release()) != 0) {
-        failure = errno;
-    }
-    if (failure != 0) {
-        if (old && fd.get() >= 0) {
-            Overwrite(fd.get(), *old);
-        } else if (old) {
-            const Fd again(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
-            if (again.get() >= 0) {
-                Overwrite(again.get(), *old);
-            }
-        }
-        throw FileError(kCannotCreate, path, failure);
-    }
-}
-
 }  // namespace
 
-void WriteFileSafely(const std::string& path, std::string_view content) {
-    WriteFileSafely(path, [content](const ByteSink& sink) { sink(content); });
+std::string SystemErrorText(SystemError error) {
+    return std::strerror(static_cast<int>(error));
 }
 
-void WriteFileSafely(const std::string& path, const std::function<void(const ByteSink&)>& produce) {
-    if (path.empty()) {
-        throw FileError(kCannotCreate, path, ENOENT);
-    }
-    const std::string target = ResolveLinks(path);
-    mode_t mode = 0666;
-    bool existed = false;
-    struct stat st {};
-    if (::stat(target.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) {
-            throw FileError(kCannotCreate, path, EISDIR);
-        }
-        // A read-only file stays read-only, also for a user who could override its permissions.
-        if ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0) {
-            throw FileError(kCannotCreate, path, EACCES);
-        }
-        mode = st.st_mode & 07777;
-        existed = true;
-    } else if (errno != ENOENT) {
-        throw FileError(kCannotCreate, path, errno);
-    }
+bool SaveDenied(SystemError error) {
+    return error == EACCES || error == EPERM;
+}
 
-    std::string temp = ExtractFilePath(target) + kTemporaryName;
-    Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (fd.get() < 0) {
-        const int error = errno;
-        // A folder that may not be written, holding a file that may: the file is written in place.
-        // Only a regular file: writing into a pipe or a device is no save.
-        if (existed && S_ISREG(st.st_mode) && (error == EACCES || error == EPERM)) {
-            WriteInPlace(path, target, produce);
-            return;
-        }
-        throw FileError(kCannotCreate, path, error);
+extern "C" {
+
+SystemError SafeSaveInspect(const std::string& path, SaveTarget& target) {
+    if (path.empty()) {
+        return ENOENT;
     }
-    if (!existed) {
+    target.file = ResolveLinks(path);
+    struct stat st {};
+    if (::stat(target.file.c_str(), &st) != 0) {
+        if (errno != ENOENT) {
+            return LastError();
+        }
         // A new file gets the usual permissions for the user's umask, not mkstemp's 0600.
         const mode_t mask = ::umask(0);
         ::umask(mask);
-        mode &= ~mask;
+        target.kept = 0666 & ~mask;
+        return 0;
     }
-    BlockWriter writer(fd.get());
-    try {
-        produce([&writer](std::string_view piece) { writer.Put(piece); });
-    } catch (...) {
-        ::unlink(temp.c_str());
-        throw;
+    if (S_ISDIR(st.st_mode)) {
+        return EISDIR;
     }
-    int failure = writer.Finish();
-    if (failure == 0 && ::fchmod(fd.get(), mode) != 0) {
-        failure = errno;
+    // A read-only file stays read-only, also for a user who could override its permissions.
+    if ((st.st_mode & 0222) == 0 || ::access(target.file.c_str(), W_OK) != 0) {
+        return EACCES;
     }
-    if (failure == 0 && ::fsync(fd.get()) != 0) {
-        failure = errno;
+    target.exists = true;
+    target.regular = S_ISREG(st.st_mode);
+    target.kept = st.st_mode & 07777;
+    return 0;
+}
+
+SystemError SafeSaveCreateTemporary(const std::string& folder, std::string& name, SaveFile& file) {
+    name = folder + kTemporaryName;
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return LastError();
     }
-    if (failure == 0 && ::close(fd.release()) != 0) {
-        failure = errno;
+    file = fd;
+    return 0;
+}
+
+SystemError SafeSaveOpenExisting(const SaveTarget& target, SaveFile& file) {
+    // Not blocking, so that a pipe put in the file's place cannot hold the save; the check below
+    // refuses it.
+    int fd = ::open(target.file.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0 && errno == EACCES) {
+        fd = ::open(target.file.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     }
-    if (failure == 0 && ::rename(temp.c_str(), target.c_str()) != 0) {
-        failure = errno;
+    if (fd < 0) {
+        return LastError();
     }
-    if (failure != 0) {
-        ::unlink(temp.c_str());
-        throw FileError(kCannotCreate, path, failure);
+    struct stat st {};
+    SystemError error = 0;
+    if (::fstat(fd, &st) != 0) {
+        error = LastError();
+    } else if (!S_ISREG(st.st_mode)) {
+        error = EACCES;
+    } else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        error = LastError();
+    }
+    if (error != 0) {
+        ::close(fd);
+        return error;
+    }
+    file = fd;
+    return 0;
+}
+
+SystemError SafeSaveRead(SaveFile file, std::uint64_t offset, char* data, size_t size,
+                         size_t& got) {
+    for (;;) {
+        const ssize_t read = ::pread(Descriptor(file), data, size, static_cast<off_t>(offset));
+        if (read >= 0) {
+            got = static_cast<size_t>(read);
+            return 0;
+        }
+        if (errno != EINTR) {
+            return LastError();
+        }
     }
 }
+
+SystemError SafeSaveWrite(SaveFile file, std::uint64_t offset, const char* data, size_t size,
+                          size_t& written) {
+    for (;;) {
+        const ssize_t wrote = ::pwrite(Descriptor(file), data, size, static_cast<off_t>(offset));
+        if (wrote > 0) {
+            written = static_cast<size_t>(wrote);
+            return 0;
+        }
+        if (wrote == 0) {
+            return ENOSPC;
+        }
+        if (errno != EINTR) {
+            return LastError();
+        }
+    }
+}
+
+SystemError SafeSaveReserve(SaveFile file, std::uint64_t size) {
+    struct stat st {};
+    if (::fstat(Descriptor(file), &st) != 0) {
+        return LastError();
+    }
+    if (size <= static_cast<std::uint64_t>(st.st_size) ||
+        ::fallocate(Descriptor(file), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0 ||
+        errno == EOPNOTSUPP || errno == ENOSYS) {
+        return 0;
+    }
+    return LastError();
+}
+
+SystemError SafeSaveTruncate(SaveFile file, std::uint64_t size) {
+    return ::ftruncate(Descriptor(file), static_cast<off_t>(size)) == 0 ? 0 : LastError();
+}
+
+SystemError SafeSaveKeep(SaveFile file, const SaveTarget& target) {
+    return ::fchmod(Descriptor(file), static_cast<mode_t>(target.kept)) == 0 ? 0 : LastError();
+}
+
+SystemError SafeSaveFlush(SaveFile file) {
+    return ::fsync(Descriptor(file)) == 0 ? 0 : LastError();
+}
+
+SystemError SafeSaveClose(SaveFile file) {
+    return ::close(Descriptor(file)) == 0 ? 0 : LastError();
+}
+
+SystemError SafeSaveReplace(const std::string& temporary, const SaveTarget& target) {
+    return ::rename(temporary.c_str(), target.file.c_str()) == 0 ? 0 : LastError();
+}
+
+void SafeSaveRemove(const std::string& temporary) {
+    ::unlink(temporary.c_str());
+}
+
+}  // extern "C"
 
 }  // namespace morvek

@@ -1,15 +1,19 @@
 #include "write_faults.h"
 
-#include <errno.h>
-#include <unistd.h>
+#include <string>
 
-#include <cstdio>
+using morvek::SaveFile;
+using morvek::SaveTarget;
+using morvek::SystemError;
 
 extern "C" {
-ssize_t __real_write(int fd, const void* data, size_t size);
-int __real_fsync(int fd);
-int __real_close(int fd);
-int __real_rename(const char* from, const char* to);
+SystemError __real_SafeSaveCreateTemporary(const std::string& folder, std::string& name,
+                                           SaveFile& file);
+SystemError __real_SafeSaveWrite(SaveFile file, std::uint64_t offset, const char* data, size_t size,
+                                 size_t& written);
+SystemError __real_SafeSaveFlush(SaveFile file);
+SystemError __real_SafeSaveClose(SaveFile file);
+SystemError __real_SafeSaveReplace(const std::string& temporary, const SaveTarget& target);
 }
 
 namespace morvek::test {
@@ -21,6 +25,12 @@ struct State {
     bool hit = false;
 };
 State state;
+
+struct Folder {
+    bool locked = false;
+    bool hit = false;
+};
+Folder folder;
 
 }  // namespace
 
@@ -34,56 +44,73 @@ bool InjectedFault::Hit() const {
     return state.hit;
 }
 
+LockedFolder::LockedFolder() {
+    folder = {true, false};
+}
+LockedFolder::~LockedFolder() {
+    folder = {};
+}
+bool LockedFolder::Hit() const {
+    return folder.hit;
+}
+
 }  // namespace morvek::test
 
+using morvek::test::folder;
 using morvek::test::state;
 using morvek::test::WriteFault;
 
 extern "C" {
 
-ssize_t __wrap_write(int fd, const void* data, size_t size) {
-    if (fd <= 2 || state.fault != WriteFault::WriteFailsPartWay) {
-        return __real_write(fd, data, size);
+SystemError __wrap_SafeSaveCreateTemporary(const std::string& where, std::string& name,
+                                           SaveFile& file) {
+    if (folder.locked) {
+        folder.hit = true;
+        return morvek::test::kAccessDenied;
+    }
+    return __real_SafeSaveCreateTemporary(where, name, file);
+}
+
+SystemError __wrap_SafeSaveWrite(SaveFile file, std::uint64_t offset, const char* data, size_t size,
+                                 size_t& written) {
+    if (state.fault != WriteFault::WriteFailsPartWay) {
+        return __real_SafeSaveWrite(file, offset, data, size, written);
     }
     if (state.bytesLeft == 0) {
         state.hit = true;
-        errno = ENOSPC;
-        return -1;
+        return morvek::test::kDeviceFull;
     }
     const size_t now = size < state.bytesLeft ? size : state.bytesLeft;
-    const ssize_t written = __real_write(fd, data, now);
-    if (written > 0) {
-        state.bytesLeft -= static_cast<size_t>(written);
+    const SystemError error = __real_SafeSaveWrite(file, offset, data, now, written);
+    if (error == 0) {
+        state.bytesLeft -= written;
     }
-    return written;
+    return error;
 }
 
-int __wrap_fsync(int fd) {
-    if (fd > 2 && state.fault == WriteFault::FsyncFails) {
+SystemError __wrap_SafeSaveFlush(SaveFile file) {
+    if (state.fault == WriteFault::FlushFails) {
         state.hit = true;
-        errno = EIO;
-        return -1;
+        return morvek::test::kIoError;
     }
-    return __real_fsync(fd);
+    return __real_SafeSaveFlush(file);
 }
 
-int __wrap_close(int fd) {
-    const int result = __real_close(fd);
-    if (fd > 2 && result == 0 && state.fault == WriteFault::CloseFails) {
+SystemError __wrap_SafeSaveClose(SaveFile file) {
+    const SystemError error = __real_SafeSaveClose(file);
+    if (error == 0 && state.fault == WriteFault::CloseFails) {
         state.hit = true;
-        errno = EIO;
-        return -1;
+        return morvek::test::kIoError;
     }
-    return result;
+    return error;
 }
 
-int __wrap_rename(const char* from, const char* to) {
-    if (state.fault == WriteFault::RenameFails) {
+SystemError __wrap_SafeSaveReplace(const std::string& temporary, const SaveTarget& target) {
+    if (state.fault == WriteFault::ReplaceFails) {
         state.hit = true;
-        errno = EIO;
-        return -1;
+        return morvek::test::kIoError;
     }
-    return __real_rename(from, to);
+    return __real_SafeSaveReplace(temporary, target);
 }
 
 }  // extern "C"
