@@ -2,10 +2,11 @@
 // even: the rest is the dialog's selection buffer, as it is, without any closing zero bytes of
 //   its own: reading never passes its end, and gives one path, or the folder joined with each
 //   name in order.
-// odd: a filter and a file name (NUL-separated): the system's form of the filter holds the same
-//   fields; its patterns are those of every second field; a name matches the filter exactly when
-//   a reference matcher (letters in any case, * any text, ? one character) matches it to one of
-//   them.
+// odd: a filter and a file name (NUL-separated): its choices are the pairs of a description and
+//   the non-empty patterns of the field after it; its patterns are those of every second field;
+//   the system's form of the filter holds each choice's description and patterns (joined by ";"),
+//   each ended by a zero byte, and one more; a name matches the filter exactly when a reference
+//   matcher (letters in any case, * any text, ? one character) matches it to one of them.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -13,12 +14,14 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text.h"
 #include "fuzz_desktop.h"
 #include "ui/common/file_filter.h"
 #include "ui/common/open_file_dialog.h"
 
 namespace {
 
+using morvek::AsciiUpper;
 using morvek::fuzz::Fail;
 
 std::vector<std::string> Split(std::string_view text, char separator) {
@@ -33,10 +36,6 @@ std::vector<std::string> Split(std::string_view text, char separator) {
     }
 }
 
-char Upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 // Whether name[n..] matches pattern[p..], by a table over both suffixes.
 bool Matches(std::string_view name, std::string_view pattern) {
     std::vector<std::vector<char>> match(pattern.size() + 1, std::vector<char>(name.size() + 1, 0));
@@ -46,7 +45,7 @@ bool Matches(std::string_view name, std::string_view pattern) {
             if (pattern[p] == '*') {
                 match[p][n] = match[p + 1][n] || (n < name.size() && match[p][n + 1]);
             } else if (n < name.size() &&
-                       (pattern[p] == '?' || Upper(pattern[p]) == Upper(name[n]))) {
+                       (pattern[p] == '?' || AsciiUpper(pattern[p]) == AsciiUpper(name[n]))) {
                 match[p][n] = match[p + 1][n + 1];
             }
         }
@@ -85,22 +84,32 @@ void CheckSelection(std::string_view bytes) {
 }
 
 void CheckFilter(std::string_view filter, std::string_view name) {
-    const std::string system = morvek::DialogFilter(filter);
-    if (!system.ends_with(std::string_view("\0\0", 2)) ||
-        Split(std::string_view(system).substr(0, system.size() - 2), '\0') != Split(filter, '|')) {
-        Fail("the system's filter holds the same fields, ended by two zero bytes");
-    }
+    // The reference reading: descriptions and patterns alternate, empty patterns count for none.
+    std::vector<morvek::FilterEntry> entries;
     std::vector<std::string> patterns;
+    std::string system;
     const auto fields = Split(filter, '|');
     for (size_t i = 1; i < fields.size(); i += 2) {
+        auto& entry = entries.emplace_back(morvek::FilterEntry{fields[i - 1], {}});
+        std::string joined;
         for (const auto& pattern : Split(fields[i], ';')) {
             if (!pattern.empty()) {
+                entry.Patterns.push_back(pattern);
                 patterns.push_back(pattern);
+                joined += (joined.empty() ? "" : ";") + pattern;
             }
         }
+        system += entry.Description + '\0' + joined + '\0';
+    }
+    system += entries.empty() ? std::string(2, '\0') : std::string(1, '\0');
+    if (morvek::ParseFilter(filter) != entries) {
+        Fail("each choice is a description and the patterns of the field after it");
     }
     if (morvek::FilterPatterns(filter) != patterns) {
         Fail("the patterns are those of every second field");
+    }
+    if (morvek::DialogFilter(filter) != system) {
+        Fail("the system's filter holds each choice's two fields, ended by a zero byte");
     }
     bool matches = false;
     for (const auto& pattern : patterns) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/errors.h"
+#include "base/text.h"
 #include "base/unicode.h"
 #include "config/profile_encoding.h"
 #include "config/profile_file.h"
@@ -19,18 +20,10 @@
 
 namespace {
 
+using morvek::AsciiUpperCase;
+using morvek::EqualsIgnoringAsciiCase;
 using morvek::ProfileFile;
 using morvek::fuzz::Fail;
-
-std::string Upper(std::string_view text) {
-    std::string result(text);
-    for (char& c : result) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return result;
-}
 
 // Every bracketed name of the text: a superset of its section names is enough, since an unknown
 // name has no keys.
@@ -66,7 +59,7 @@ using Snapshot = std::map<std::string, std::vector<std::pair<std::string, std::s
 Snapshot Take(const ProfileFile& ini, const std::vector<std::string>& sections) {
     Snapshot snapshot;
     for (const auto& section : sections) {
-        auto& keys = snapshot[Upper(section)];
+        auto& keys = snapshot[AsciiUpperCase(section)];
         keys.clear();
         for (const auto& key : ini.KeyNames(section)) {
             keys.emplace_back(key, ini.ReadString(section, key, ""));
@@ -137,8 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (size_t i = 0; i < keys.size(); ++i) {
             bool written = false;
             for (const auto& write : writes) {
-                written = written || (Upper(write.section) == section &&
-                                      Upper(write.key) == Upper(keys[i].first));
+                written = written || (AsciiUpperCase(write.section) == section &&
+                                      EqualsIgnoringAsciiCase(write.key, keys[i].first));
             }
             if (newKeys[i].first != keys[i].first ||
                 (!written && newKeys[i].second != keys[i].second)) {
@@ -149,8 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (size_t i = keys.size(); i < newKeys.size(); ++i) {
             bool written = false;
             for (const auto& write : writes) {
-                written = written || (Upper(write.section) == section &&
-                                      Upper(write.key) == Upper(newKeys[i].first));
+                written = written || (AsciiUpperCase(write.section) == section &&
+                                      EqualsIgnoringAsciiCase(write.key, newKeys[i].first));
             }
             if (!written) {
                 Fail("only the stored keys are added", section + "/" + newKeys[i].first);

@@ -9,22 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "base/text.h"
 #include "fuzz_desktop.h"
 #include "script/script_end.h"
 
 namespace {
 
 using morvek::fuzz::Fail;
-
-std::string Lower(std::string_view text) {
-    std::string result(text);
-    for (char& c : result) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return result;
-}
 
 std::string Show(const std::optional<std::string>& end) {
     return end.value_or("(nothing)");
@@ -38,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (end && *end != "return" && *end != "__END__") {
         Fail("the answer is return or __END__", *end);
     }
-    if (end && Lower(script).find(Lower(*end)) == std::string::npos) {
+    if (end &&
+        morvek::AsciiUpperCase(script).find(morvek::AsciiUpperCase(*end)) == std::string::npos) {
         Fail("the answer's word stands in the script", *end);
     }
     const auto again = [&](const std::string& changed, const char* what) {

@@ -1,28 +1,9 @@
 #include <dirent.h>
 
 #include "base/folder_listing.h"
+#include "base/text.h"
 
 namespace morvek {
-
-namespace {
-
-char AsciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
 
 std::vector<std::string> ListMatching(const std::string& folder, std::string_view prefix,
                                       std::string_view suffix) {
@@ -34,8 +15,8 @@ std::vector<std::string> ListMatching(const std::string& folder, std::string_vie
     while (const dirent* entry = ::readdir(listing)) {
         const std::string_view name = entry->d_name;
         if (name.size() >= prefix.size() + suffix.size() &&
-            EqualIgnoringCase(name.substr(0, prefix.size()), prefix) &&
-            EqualIgnoringCase(name.substr(name.size() - suffix.size()), suffix)) {
+            EqualsIgnoringAsciiCase(name.substr(0, prefix.size()), prefix) &&
+            EqualsIgnoringAsciiCase(name.substr(name.size() - suffix.size()), suffix)) {
             names.emplace_back(name);
         }
     }

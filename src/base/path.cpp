@@ -10,6 +10,13 @@ bool IsSeparator(char c, PathStyle style) {
 
 }  // namespace
 
+bool IsAbsolutePath(std::string_view path, PathStyle style) {
+    if (style == PathStyle::Posix) {
+        return path.starts_with('/');
+    }
+    return path.starts_with('\\') || (path.size() >= 2 && path[1] == ':');
+}
+
 size_t FileNameStart(std::string_view path, PathStyle style) {
     for (size_t i = path.size(); i > 0; --i) {
         if (IsSeparator(path[i - 1], style)) {
@@ -60,12 +67,12 @@ std::string ExtractFileDir(std::string_view path, PathStyle style) {
     return std::string(path.substr(0, start));
 }
 
-std::string NativeRelative(std::string_view windowsRelative) {
+std::string NativeRelative(std::string_view windowsRelative, PathStyle style) {
     std::string result(windowsRelative);
-    if constexpr (kPathSeparator != '\\') {
+    if (style != PathStyle::Windows) {
         for (char& c : result) {
             if (c == '\\') {
-                c = kPathSeparator;
+                c = PathSeparator(style);
             }
         }
     }

@@ -11,11 +11,19 @@ enum class PathStyle { Windows, Posix };
 
 #ifdef _WIN32
 inline constexpr PathStyle kNativePathStyle = PathStyle::Windows;
-inline constexpr char kPathSeparator = '\\';
 #else
 inline constexpr PathStyle kNativePathStyle = PathStyle::Posix;
-inline constexpr char kPathSeparator = '/';
 #endif
+
+// The separator that `style` writes between folders.
+constexpr char PathSeparator(PathStyle style) {
+    return style == PathStyle::Windows ? '\\' : '/';
+}
+inline constexpr char kPathSeparator = PathSeparator(kNativePathStyle);
+
+// Whether `path` needs no folder to start from: it starts at a root ("\\…", "/…") or names a
+// drive ("C:…").
+bool IsAbsolutePath(std::string_view path, PathStyle style = kNativePathStyle);
 
 // Where the file name starts: after the last separator (or drive colon).
 size_t FileNameStart(std::string_view path, PathStyle style = kNativePathStyle);
@@ -38,8 +46,8 @@ std::string ExtractFileName(std::string_view path, PathStyle style = kNativePath
 // separator or a drive colon, or is the root itself ("C:\", "/"), so that roots keep it.
 std::string ExtractFileDir(std::string_view path, PathStyle style = kNativePathStyle);
 
-// Turns a relative name written with Windows separators ("Plugins\\Decomb.dll") into the
-// native form.
-std::string NativeRelative(std::string_view windowsRelative);
+// Turns a relative name written with Windows separators ("Plugins\\Decomb.dll") into the form of
+// `style`.
+std::string NativeRelative(std::string_view windowsRelative, PathStyle style = kNativePathStyle);
 
 }  // namespace morvek

@@ -101,7 +101,7 @@ std::string AnsiUpperCase(std::string_view text) {
     while (i < text.size()) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte < 0x80) {
-            result.push_back(byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 32) : text[i]);
+            result.push_back(AsciiUpper(text[i]));
             ++i;
             continue;
         }
@@ -130,11 +130,34 @@ std::string AnsiUpperCase(std::string_view text) {
 std::string AsciiUpperCase(std::string_view text) {
     std::string result(text);
     for (char& c : result) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 32);
-        }
+        c = AsciiUpper(c);
     }
     return result;
+}
+
+std::vector<std::string_view> Split(std::string_view text, char separator) {
+    std::vector<std::string_view> pieces;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find(separator, start);
+        pieces.push_back(text.substr(start, end - start));
+        if (end == std::string_view::npos) {
+            return pieces;
+        }
+        start = end + 1;
+    }
+}
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (AsciiUpper(a[i]) != AsciiUpper(b[i])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace morvek

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace morvek {
 
@@ -26,7 +27,25 @@ std::string IntToStr(int64_t value);
 // character by character; bytes that do not decode are kept as they are.
 std::string AnsiUpperCase(std::string_view text);
 
+// The capital of a letter a to z; any other byte as it is. ASCII case is the case that names in
+// profiles, file-name patterns and script keywords ignore, whatever the user's locale.
+constexpr char AsciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 // Upper case of the letters a to z only (source selection).
 std::string AsciiUpperCase(std::string_view text);
+
+// Whether the texts are the same, a to z taken as A to Z; every other byte must be equal.
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
+
+// A letter a to z in either case, a digit or "_": what names in scripts are made of.
+constexpr bool IsAsciiWordChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The pieces of `text` between its `separator`s, empty ones included: "a||b" gives
+// {"a", "", "b"}, and "" gives {""}. The pieces are views into `text`.
+std::vector<std::string_view> Split(std::string_view text, char separator);
 
 }  // namespace morvek

@@ -7,14 +7,13 @@
 #include "base/files.h"
 #include "base/text.h"
 #include "config/profile_file.h"
+#include "model/program_name.h"
 
 namespace morvek {
 
 namespace {
 
 const char* const kIniName = "Morvek.ini";
-// The caption the window gives every failure it shows.
-const char* const kErrorCaption = "Morvek";
 const char* const kUnreadableNote =
     "Morvek startet mit den Standardwerten und schreibt die Datei beim Beenden nicht.";
 
@@ -67,8 +66,7 @@ void Init(WindowModel& model, Desktop& desktop) {
             // The window still opens, with the defaults; the file the user keeps their settings in
             // is not written over with them at close.
             model.SettingsUnreadable = true;
-            desktop.ShowMessage(kErrorCaption,
-                                std::string(error.what()) + "\n\n" + kUnreadableNote);
+            desktop.ShowMessage(kProgramName, std::string(error.what()) + "\n\n" + kUnreadableNote);
         }
         LoadSettings(model, ProfileFile(bytes.value_or(std::string())), programFolder);
     }

@@ -5,6 +5,7 @@
 
 #include "base/code_page.h"
 #include "base/errors.h"
+#include "base/text.h"
 #include "base/unicode.h"
 
 namespace morvek {
@@ -38,26 +39,6 @@ std::string_view Trim(std::string_view text) {
 // The profile functions hold names and values as strings that end at a NUL.
 std::string_view UpToNul(std::string_view text) {
     return text.substr(0, text.find('\0'));
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'a' && x <= 'z') {
-            x = static_cast<char>(x - 'a' + 'A');
-        }
-        if (y >= 'a' && y <= 'z') {
-            y = static_cast<char>(y - 'a' + 'A');
-        }
-        if (x != y) {
-            return false;
-        }
-    }
-    return true;
 }
 
 bool IsQuoted(std::string_view raw) {
@@ -160,7 +141,7 @@ void ProfileFile::Parse() {
 
 std::optional<ProfileFile::Range> ProfileFile::FindSection(std::string_view section) const {
     for (size_t i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].kind == Kind::Header && SameName(lines_[i].name, section)) {
+        if (lines_[i].kind == Kind::Header && EqualsIgnoringAsciiCase(lines_[i].name, section)) {
             Range range{i + 1, i + 1};
             while (range.last < lines_.size() && lines_[range.last].kind != Kind::Header) {
                 ++range.last;
@@ -173,7 +154,7 @@ std::optional<ProfileFile::Range> ProfileFile::FindSection(std::string_view sect
 
 const ProfileFile::Line* ProfileFile::FindKey(const Range& range, std::string_view key) const {
     for (size_t i = range.first; i < range.last; ++i) {
-        if (lines_[i].kind == Kind::Key && SameName(lines_[i].name, key)) {
+        if (lines_[i].kind == Kind::Key && EqualsIgnoringAsciiCase(lines_[i].name, key)) {
             return &lines_[i];
         }
     }
@@ -234,13 +215,8 @@ std::vector<std::pair<std::string, std::string>> ProfileFile::Entries(
         if (lines_[i].kind != Kind::Key) {
             continue;
         }
-        std::string upper = lines_[i].name;
-        for (char& c : upper) {
-            if (c >= 'a' && c <= 'z') {
-                c = static_cast<char>(c - 'a' + 'A');
-            }
-        }
-        const size_t first = firstOfName.try_emplace(std::move(upper), i).first->second;
+        const size_t first =
+            firstOfName.try_emplace(AsciiUpperCase(lines_[i].name), i).first->second;
         entries.emplace_back(Out(lines_[i].name), ValueOf(lines_[first]));
     }
     return entries;

@@ -1,5 +1,7 @@
 #include "model/start_failures.h"
 
+#include "model/program_name.h"
+
 namespace morvek {
 
 namespace {
@@ -76,7 +78,7 @@ void StartFailures::Report(Desktop& desktop, const std::string& epilogue) const 
     if (failures_.empty()) {
         return;
     }
-    desktop.ShowMessage("Morvek", epilogue.empty() ? Text() : Text() + "\n\n" + epilogue);
+    desktop.ShowMessage(kProgramName, epilogue.empty() ? Text() : Text() + "\n\n" + epilogue);
 }
 
 }  // namespace morvek

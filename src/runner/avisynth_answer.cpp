@@ -1,9 +1,12 @@
 #include "runner/avisynth_answer.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <optional>
 #include <vector>
+
+#include "base/text.h"
 
 namespace morvek {
 
@@ -40,31 +43,11 @@ bool IsColourFormat(std::string_view text) {
     if (text.empty() || text.size() > kMaxColourFormat) {
         return false;
     }
-    for (const char c : text) {
-        const bool word =
-            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-        if (!word) {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::vector<std::string_view> SplitFields(std::string_view line) {
-    std::vector<std::string_view> fields;
-    size_t start = 0;
-    for (;;) {
-        const size_t blank = line.find(' ', start);
-        fields.push_back(line.substr(start, blank - start));
-        if (blank == std::string_view::npos) {
-            return fields;
-        }
-        start = blank + 1;
-    }
+    return std::ranges::all_of(text, IsAsciiWordChar);
 }
 
 std::optional<ClipFacts> ReadClip(std::string_view line) {
-    const std::vector<std::string_view> fields = SplitFields(line);
+    const std::vector<std::string_view> fields = Split(line, ' ');
     if (fields.size() != 8 || !IsColourFormat(fields[5])) {
         return std::nullopt;
     }

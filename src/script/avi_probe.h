@@ -6,13 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace morvek {
+#include "script/frame_size.h"
 
-struct FrameSize {
-    int32_t Width = 0;
-    int32_t Height = 0;
-    friend bool operator==(const FrameSize&, const FrameSize&) = default;
-};
+namespace morvek {
 
 // How the first video stream stores its frames: the compression and bit count of its
 // BITMAPINFOHEADER.

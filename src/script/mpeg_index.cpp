@@ -6,6 +6,7 @@
 #include "base/errors.h"
 #include "base/files.h"
 #include "base/folder_listing.h"
+#include "base/path.h"
 #include "base/text.h"
 #include "base/text_list.h"
 #include "runner/command_line.h"
@@ -16,24 +17,6 @@ namespace morvek {
 namespace {
 
 constexpr std::string_view kNotFound = "Not_Found";
-
-char Separator(PathStyle style) {
-    return style == PathStyle::Windows ? '\\' : '/';
-}
-
-// A name written with Windows separators, in the form of `style`.
-std::string Relative(std::string_view windowsRelative, PathStyle style) {
-    if (style == PathStyle::Windows) {
-        return std::string(windowsRelative);
-    }
-    std::string result(windowsRelative);
-    for (char& c : result) {
-        if (c == '\\') {
-            c = '/';
-        }
-    }
-    return result;
-}
 
 // The text of the one string argument of a call `name(<literal>)` filling the whole line.
 std::optional<std::string> CallArgument(std::string_view line, std::string_view name) {
@@ -50,7 +33,7 @@ std::string DGIndexCommandLine(const std::string& programFolder, const std::stri
                                const std::string& scriptPath, PathStyle style) {
     const std::string base = ChangeFileExt(scriptPath, "", style);
     // The program folder ends with its separator, so the program path holds a doubled one.
-    const std::string program = programFolder + Relative("\\DGIndex\\DGIndex.exe", style);
+    const std::string program = programFolder + NativeRelative("\\DGIndex\\DGIndex.exe", style);
     return JoinCommandLine({program, "-IA=1", "-FO=0", "-YR=2", "-TN=1", "-OM=1",
                             "-IF=[" + inputs + "]", "-DSD=0", "-DRC=0", "-DSA=0",
                             "-OF=[" + base + "]", "-exit"});
@@ -70,10 +53,10 @@ std::string LoaderScript(const std::string& programFolder, const std::string& ba
                          const std::string& audio, PathStyle style) {
     std::string script;
     const auto line = [&script](const std::string& text) { script += text + "\r\n"; };
-    line("LoadPlugin(" + ScriptString(programFolder + Relative("Plugins\\DGDecode.dll", style)) +
-         ")");
-    line("LoadPlugin(" + ScriptString(programFolder + Relative("Plugins\\mpasource.dll", style)) +
-         ")");
+    line("LoadPlugin(" +
+         ScriptString(programFolder + NativeRelative("Plugins\\DGDecode.dll", style)) + ")");
+    line("LoadPlugin(" +
+         ScriptString(programFolder + NativeRelative("Plugins\\mpasource.dll", style)) + ")");
     if (audio != kNotFound) {
         const int32_t delay = StrToInt(ParseAudioDelay(audio));
         line("V=mpeg2source(" + ScriptString(base + ".D2V") + ")");
@@ -92,7 +75,7 @@ std::optional<std::string> LoaderScriptProject(std::string_view script) {
     if (lines.size() < 4) {
         return std::nullopt;
     }
-    const std::string plugin = Relative("Plugins\\DGDecode.dll", kNativePathStyle);
+    const std::string plugin = NativeRelative("Plugins\\DGDecode.dll");
     const auto pluginPath = CallArgument(lines[0], "LoadPlugin");
     if (!pluginPath || !pluginPath->ends_with(plugin)) {
         return std::nullopt;
@@ -126,7 +109,7 @@ std::optional<std::string> LoaderScriptProject(std::string_view script) {
 }
 
 std::string DemuxedAudioPath(const std::string& base, const std::string& name, PathStyle style) {
-    return ExtractFileDir(base, style) + Separator(style) + name;
+    return ExtractFileDir(base, style) + PathSeparator(style) + name;
 }
 
 std::string FindDemuxedAudio(const std::string& base) {

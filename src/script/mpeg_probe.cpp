@@ -16,13 +16,6 @@ constexpr std::string_view kProjectMagic = "DGIndexProjectFile";
 // The file list stands at the top of a project; the index that follows can be large.
 constexpr size_t kProjectHeadLimit = 64u << 10;
 
-bool IsAbsolute(std::string_view path, PathStyle style) {
-    if (style == PathStyle::Posix) {
-        return path.starts_with('/');
-    }
-    return path.starts_with('\\') || (path.size() >= 2 && path[1] == ':');
-}
-
 }  // namespace
 
 std::optional<FrameSize> ParseMpegFrameSize(std::string_view bytes) {
@@ -62,7 +55,7 @@ std::optional<std::string> ProjectFirstFile(std::string_view project,
         return std::nullopt;
     }
     const std::string& file = lines[2];
-    if (IsAbsolute(file, style)) {
+    if (IsAbsolutePath(file, style)) {
         return file;
     }
     return ExtractFilePath(projectPath, style) + file;

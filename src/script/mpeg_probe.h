@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "base/path.h"
-#include "script/avi_probe.h"
+#include "script/frame_size.h"
 
 namespace morvek {
 

@@ -3,12 +3,11 @@
 #include <cstdio>
 
 #include "base/path.h"
+#include "model/program_name.h"
 
 namespace morvek {
 
 namespace {
-
-constexpr const char* kMessageCaption = "Morvek";
 
 // "25", "29.97", "23.976": the value to three decimals, without the zeros at its end.
 std::string Decimal(int64_t numerator, int64_t denominator) {
@@ -88,20 +87,20 @@ void OpenWrittenScript(const std::string& path, Desktop& desktop) {
         case Outcome::Opened:
             break;
         case Outcome::Refused:
-            desktop.ShowMessage(kMessageCaption,
+            desktop.ShowMessage(kProgramName,
                                 "AviSynth cannot open " + path + ":\n\n" + opening.Error);
             break;
         case Outcome::TimedOut:
-            desktop.ShowMessage(kMessageCaption, path + ":\n\nAviSynth did not answer within " +
-                                                     std::to_string(opening.LimitSeconds) + " s");
+            desktop.ShowMessage(kProgramName, path + ":\n\nAviSynth did not answer within " +
+                                                  std::to_string(opening.LimitSeconds) + " s");
             break;
         case Outcome::NoAnswer: {
             char code[16];
             snprintf(code, sizeof code, "0x%08lX", opening.ExitCode);
-            desktop.ShowMessage(kMessageCaption, path +
-                                                     ":\n\nAviSynth ended without an answer "
-                                                     "(exit code " +
-                                                     std::string(code) + ")");
+            desktop.ShowMessage(kProgramName, path +
+                                                  ":\n\nAviSynth ended without an answer "
+                                                  "(exit code " +
+                                                  std::string(code) + ")");
             break;
         }
         case Outcome::NoAviSynth:

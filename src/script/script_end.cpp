@@ -2,29 +2,14 @@
 
 #include <vector>
 
+#include "base/text.h"
+
 namespace morvek {
 
 namespace {
 
-bool IsIdentifierChar(char c) {
-    return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
 bool IsIdentifierStart(char c) {
-    return IsIdentifierChar(c) && !(c >= '0' && c <= '9');
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
+    return IsAsciiWordChar(c) && !(c >= '0' && c <= '9');
 }
 
 // Where the string literal starting at `at` ends: "...", """...""" (running over any further
@@ -76,7 +61,7 @@ size_t SkipNestedComment(std::string_view s, size_t at) {
 std::pair<std::string, bool> Code(std::string_view s) {
     std::string code;
     for (size_t i = 0; i < s.size();) {
-        const bool tokenStart = i == 0 || !IsIdentifierChar(s[i - 1]);
+        const bool tokenStart = i == 0 || !IsAsciiWordChar(s[i - 1]);
         if (s[i] == '"' || (tokenStart && s[i] == 'e' && s.substr(i + 1, 1) == "\"")) {
             i = SkipString(s, i);
             code += "\"\"";
@@ -90,10 +75,10 @@ std::pair<std::string, bool> Code(std::string_view s) {
             i = SkipNestedComment(s, i);
         } else if (tokenStart && IsIdentifierStart(s[i])) {
             size_t end = i;
-            while (end < s.size() && IsIdentifierChar(s[end])) {
+            while (end < s.size() && IsAsciiWordChar(s[end])) {
                 ++end;
             }
-            if (EqualsIgnoringCase(s.substr(i, end - i), "__END__")) {
+            if (EqualsIgnoringAsciiCase(s.substr(i, end - i), "__END__")) {
                 return {code, true};
             }
             code += s.substr(i, end - i);
@@ -154,10 +139,10 @@ std::optional<std::string> ScriptEndStatement(std::string_view script) {
     const std::string last = LastStatement(code);
     const std::string_view statement = Trim(last);
     size_t word = 0;
-    while (word < statement.size() && IsIdentifierChar(statement[word])) {
+    while (word < statement.size() && IsAsciiWordChar(statement[word])) {
         ++word;
     }
-    if (EqualsIgnoringCase(statement.substr(0, word), "return")) {
+    if (EqualsIgnoringAsciiCase(statement.substr(0, word), "return")) {
         return "return";
     }
     return std::nullopt;

@@ -1,6 +1,7 @@
 #include "script/source_measure.h"
 
 #include "base/file_start.h"
+#include "script/avi_probe.h"
 #include "script/mpeg_index.h"
 #include "script/mpeg_probe.h"
 

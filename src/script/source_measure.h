@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "script/avi_probe.h"
+#include "script/frame_size.h"
 
 namespace morvek {
 

@@ -53,6 +53,29 @@ TEST(Path, PosixStyle) {
 TEST(Path, NativeRelativeUsesTheNativeSeparator) {
     const std::string expected = std::string("Plugins") + kPathSeparator + "Decomb.dll";
     EXPECT_EQ(NativeRelative("Plugins\\Decomb.dll"), expected);
+    EXPECT_EQ(NativeRelative("\\DGIndex\\DGIndex.exe", P), "/DGIndex/DGIndex.exe");
+    EXPECT_EQ(NativeRelative("\\DGIndex\\DGIndex.exe", W), "\\DGIndex\\DGIndex.exe");
+}
+
+TEST(Path, AbsolutePathsStartAtARootOrADrive) {
+    const struct {
+        const char* path;
+        bool windows;
+        bool posix;
+    } cases[] = {
+        {"C:\\Video\\film.mpg", true, false},
+        {"C:film.mpg", true, false},
+        {"\\\\server\\share\\a.mpg", true, false},
+        {"\\Video\\film.mpg", true, false},
+        {"/home/u/film.mpg", false, true},
+        {"Video\\film.mpg", false, false},
+        {"film.mpg", false, false},
+        {"", false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsAbsolutePath(c.path, W), c.windows) << c.path;
+        EXPECT_EQ(IsAbsolutePath(c.path, P), c.posix) << c.path;
+    }
 }
 
 }  // namespace

@@ -66,5 +66,42 @@ TEST(UpperCase, AsciiTouchesOnlyAToZ) {
               "B");
 }
 
+TEST(EqualsIgnoringAsciiCase, FoldsOnlyTheLettersAToZ) {
+    const struct {
+        const char* a;
+        const char* b;
+        bool equal;
+    } cases[] = {
+        {"BeSweet", "BESWEET", true},
+        {"__end__", "__END__", true},
+        {"", "", true},
+        {"mpa", "mpa ", false},
+        {"mpa", "MPB", false},
+        // Neighbours of the letters differ by the same bit as lower and upper case do.
+        {"[", "{", false},
+        {"@", "`", false},
+        {"^_", "~\x7f", false},
+        // Other letters keep their case: ä and Ä in UTF-8.
+        {"\xc3\xa4", "\xc3\x84", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(EqualsIgnoringAsciiCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
+        EXPECT_EQ(EqualsIgnoringAsciiCase(c.b, c.a), c.equal) << c.b << " / " << c.a;
+    }
+}
+
+TEST(Split, KeepsEveryPieceEmptyOnesIncluded) {
+    using Pieces = std::vector<std::string_view>;
+    const std::pair<const char*, Pieces> cases[] = {
+        {"clip 5 25 1", {"clip", "5", "25", "1"}},
+        {"a  b", {"a", "", "b"}},
+        {" a ", {"", "a", ""}},
+        {"", {""}},
+    };
+    for (const auto& [text, pieces] : cases) {
+        EXPECT_EQ(Split(text, ' '), pieces) << text;
+    }
+}
+
 }  // namespace
 }  // namespace morvek

@@ -1,15 +1,14 @@
 #include "ui/common/file_filter.h"
 
+#include <iterator>
+
 #include "base/files.h"
 #include "base/path.h"
+#include "base/text.h"
 
 namespace morvek {
 
 namespace {
-
-char AsciiUpper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 // Wildcard match with backtracking to the last star: linear in practice, never exponential.
 bool MatchesPattern(std::string_view name, std::string_view pattern) {
@@ -38,17 +37,31 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) {
     return p == pattern.size();
 }
 
-std::vector<std::string_view> Split(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
-    size_t start = 0;
-    while (true) {
-        const size_t end = text.find(separator, start);
-        parts.push_back(text.substr(start, end - start));
-        if (end == std::string_view::npos) {
-            return parts;
+}  // namespace
+
+std::vector<FilterEntry> ParseFilter(std::string_view filter) {
+    const auto parts = Split(filter, '|');
+    std::vector<FilterEntry> entries;
+    // Description and patterns alternate.
+    for (size_t i = 1; i < parts.size(); i += 2) {
+        FilterEntry& entry = entries.emplace_back();
+        entry.Description = parts[i - 1];
+        for (const auto pattern : Split(parts[i], ';')) {
+            if (!pattern.empty()) {
+                entry.Patterns.emplace_back(pattern);
+            }
         }
-        start = end + 1;
     }
+    return entries;
+}
+
+std::vector<std::string> FilterPatterns(std::string_view filter) {
+    std::vector<std::string> patterns;
+    for (auto& entry : ParseFilter(filter)) {
+        patterns.insert(patterns.end(), std::make_move_iterator(entry.Patterns.begin()),
+                        std::make_move_iterator(entry.Patterns.end()));
+    }
+    return patterns;
 }
 
 std::string JoinPatterns(const std::vector<std::string>& patterns) {
@@ -57,22 +70,6 @@ std::string JoinPatterns(const std::vector<std::string>& patterns) {
         joined += (joined.empty() ? "" : ";") + pattern;
     }
     return joined;
-}
-
-}  // namespace
-
-std::vector<std::string> FilterPatterns(std::string_view filter) {
-    const auto parts = Split(filter, '|');
-    std::vector<std::string> patterns;
-    // Description and patterns alternate.
-    for (size_t i = 1; i < parts.size(); i += 2) {
-        for (const auto pattern : Split(parts[i], ';')) {
-            if (!pattern.empty()) {
-                patterns.emplace_back(pattern);
-            }
-        }
-    }
-    return patterns;
 }
 
 bool MatchesFilter(std::string_view fileName, std::string_view filter) {

@@ -1,16 +1,21 @@
 #include "ui/common/open_file_dialog.h"
 
+#include "ui/common/file_filter.h"
+
 namespace morvek {
 
 std::string DialogFilter(std::string_view filter) {
-    std::string result(filter);
-    for (char& c : result) {
-        if (c == '|') {
-            c = '\0';
-        }
+    std::string result;
+    for (const FilterEntry& entry : ParseFilter(filter)) {
+        result += entry.Description;
+        result.push_back('\0');
+        result += JoinPatterns(entry.Patterns);
+        result.push_back('\0');
     }
-    // Each entry ends with a zero byte and the list with one more.
-    result.push_back('\0');
+    // The list ends with two zero bytes, also when it holds no choice.
+    if (result.empty()) {
+        result.push_back('\0');
+    }
     result.push_back('\0');
     return result;
 }

@@ -9,8 +9,9 @@ namespace morvek {
 // The texts that the system's open-file dialog takes and gives, without the dialog itself, so
 // that every build can test them.
 
-// "Video File(s)|*.AVI;*.AVS" as the system's open-file dialog takes a filter: the same pairs
-// separated by zero bytes, with one more zero byte at the end.
+// "Video File(s)|*.AVI;*.AVS" as the system's open-file dialog takes a filter: the description
+// and the patterns of each choice that ParseFilter finds, each ended by a zero byte, with one more
+// zero byte at the end (two for a filter without choices).
 std::string DialogFilter(std::string_view filter);
 
 // The files chosen in an Explorer-style dialog that may select several: one full path, or the

@@ -1,11 +1,17 @@
 #include "ui/common/window_caption.h"
 
 #include "base/path.h"
+#include "model/program_name.h"
 
 namespace morvek {
 
+const std::string& WindowCaption() {
+    static const std::string caption = std::string(kProgramName) + " V4.1";
+    return caption;
+}
+
 std::string ProgressCaption(const Progress& progress) {
-    std::string caption = std::string(kWindowCaption) + " - " + progress.Batch;
+    std::string caption = WindowCaption() + " - " + progress.Batch;
     if (progress.Total > 0) {
         caption += " " + std::to_string(progress.Entry) + "/" + std::to_string(progress.Total);
     }

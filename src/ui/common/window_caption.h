@@ -6,8 +6,8 @@
 
 namespace morvek {
 
-// The caption of the main window while no outside program runs.
-inline constexpr const char* kWindowCaption = "Morvek V4.1";
+// The caption of the main window while no outside program runs: the program's name and version.
+const std::string& WindowCaption();
 
 // The caption while an outside program runs for `progress`:
 // "Morvek V4.1 - Audio 2/5: encoding talk.avi".

@@ -2,6 +2,7 @@
 
 #include "config/init.h"
 #include "model/actions.h"
+#include "model/program_name.h"
 #include "ui/common/file_filter.h"
 #include "ui/common/model_binding.h"
 #include "ui/common/window_caption.h"
@@ -10,7 +11,6 @@ namespace morvek {
 
 namespace {
 
-constexpr const char* kMessageCaption = "Morvek";
 constexpr const char* kStopQuestion = "Stop after the file in progress?";
 
 }  // namespace
@@ -47,7 +47,7 @@ class WindowShell::ActionDesktop : public Desktop {
         return inner_.OpenScript(path);
     }
     void ShowNote(const std::string& text) override {
-        shell_.restingCaption_ = std::string(kWindowCaption) + " - " + text;
+        shell_.restingCaption_ = WindowCaption() + " - " + text;
         shell_.SetCaption(shell_.restingCaption_);
         inner_.ShowNote(text);
     }
@@ -91,8 +91,8 @@ WindowShell::WindowShell(WindowToolkit& toolkit, Desktop& desktop)
     : toolkit_(toolkit),
       desktop_(desktop),
       actionDesktop_(std::make_unique<ActionDesktop>(*this, desktop)),
-      caption_(kWindowCaption),
-      restingCaption_(kWindowCaption) {
+      caption_(WindowCaption()),
+      restingCaption_(WindowCaption()) {
     for (const ControlSpec& row : ControlTable()) {
         if (!std::holds_alternative<std::monostate>(row.Entry)) {
             bound_.push_back({&row, {}, true});
@@ -166,7 +166,7 @@ void WindowShell::Run(const Action& action, bool keepsNote) {
     running_ = true;
     if (!keepsNote) {
         // Shown until the action ends: a note an action leaves replaces it then.
-        restingCaption_ = kWindowCaption;
+        restingCaption_ = WindowCaption();
     }
     CopyIn();
     std::string failure;
@@ -181,7 +181,7 @@ void WindowShell::Run(const Action& action, bool keepsNote) {
     EndBusy();
     SetCaption(restingCaption_);
     if (failed) {
-        desktop_.ShowMessage(kMessageCaption, failure);
+        desktop_.ShowMessage(kProgramName, failure);
     }
     running_ = false;
     if (stopRequested_) {
@@ -213,7 +213,7 @@ void WindowShell::Drop(const ControlSpec& list, const std::vector<std::string>& 
             for (const auto& line : sort.Refused) {
                 text += "\n" + line;
             }
-            desktop_.ShowMessage(kMessageCaption, text);
+            desktop_.ShowMessage(kProgramName, text);
         }
         taken = std::move(sort.Taken);
     }
@@ -227,7 +227,7 @@ void WindowShell::Drop(const ControlSpec& list, const std::vector<std::string>& 
 bool WindowShell::CloseRequested(bool shown) {
     if (busy_) {
         // Stopping in the middle of a program would leave its output half written.
-        if (!stopRequested_ && toolkit_.AskYesNo(kMessageCaption, kStopQuestion)) {
+        if (!stopRequested_ && toolkit_.AskYesNo(kProgramName, kStopQuestion)) {
             stopRequested_ = true;
         }
         return false;

@@ -1,11 +1,12 @@
 #include <QApplication>
 
+#include "model/program_name.h"
 #include "ui/qt/main_window.h"
 
 // The application, its one window and the event loop.
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Morvek"));
+    QApplication::setApplicationName(QString::fromUtf8(morvek::kProgramName));
 
     morvek::QtDesktop desktop;
     const auto window = morvek::CreateMainWindow(desktop);

@@ -4,17 +4,20 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "ui/common/file_filter.h"
 #include "ui/qt/binding.h"
 
 namespace morvek {
 
 QStringList QtNameFilters(const std::string& filter) {
-    const QStringList parts = ToQt(filter).split(QLatin1Char('|'));
     QStringList filters;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        const QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
-        filters.append(parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
-                       QLatin1Char(')'));
+    for (const FilterEntry& entry : ParseFilter(filter)) {
+        QStringList patterns;
+        for (const std::string& pattern : entry.Patterns) {
+            patterns.append(ToQt(pattern));
+        }
+        filters.append(ToQt(entry.Description) + QStringLiteral(" (") +
+                       patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
     }
     return filters;
 }

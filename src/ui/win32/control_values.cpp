@@ -1,5 +1,7 @@
 #include "ui/win32/control_values.h"
 
+#include "base/text_list.h"
+
 namespace morvek {
 
 namespace {
@@ -14,27 +16,6 @@ std::string JoinLines(const std::vector<std::string>& lines) {
         text += lines[i];
     }
     return text;
-}
-
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    if (text.empty()) {
-        return lines;
-    }
-    size_t start = 0;
-    for (;;) {
-        const size_t end = text.find("\r\n", start);
-        if (end == std::string::npos) {
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    // A last line break ends the last line; it does not start an empty one.
-    if (start < text.size()) {
-        lines.push_back(text.substr(start));
-    }
-    return lines;
 }
 
 std::string ComboItem(HWND box, int index) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "model/program_name.h"
 #include "runner/command_line.h"
 #include "runner/script_opener.h"
 #include "ui/win32/main_window.h"
@@ -33,7 +34,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
         form.ShowPlaced();
         return form.RunMessageLoop();
     } catch (const std::exception& error) {
-        ::MessageBoxA(nullptr, error.what(), "Morvek", MB_OK | MB_ICONERROR);
+        ::MessageBoxA(nullptr, error.what(), morvek::kProgramName, MB_OK | MB_ICONERROR);
         return 1;
     }
 }

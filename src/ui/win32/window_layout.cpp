@@ -55,9 +55,9 @@ HFONT MainWindow::FontOf(int points) {
 }
 
 void MainWindow::Build() {
-    window_ =
-        ::CreateWindowExA(kWindowExStyle, kClassName, kWindowCaption, kWindowStyle, CW_USEDEFAULT,
-                          CW_USEDEFAULT, 0, 0, nullptr, nullptr, ::GetModuleHandleA(nullptr), this);
+    window_ = ::CreateWindowExA(kWindowExStyle, kClassName, WindowCaption().c_str(), kWindowStyle,
+                                CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr, nullptr,
+                                ::GetModuleHandleA(nullptr), this);
     if (window_ == nullptr) {
         throw std::runtime_error("The main window could not be created");
     }

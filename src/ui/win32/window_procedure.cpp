@@ -7,16 +7,11 @@
 
 #include <exception>
 
+#include "model/program_name.h"
 #include "ui/win32/control_styles.h"
 #include "ui/win32/main_window.h"
 
 namespace morvek {
-
-namespace {
-
-constexpr const char* kErrorCaption = "Morvek";
-
-}  // namespace
 
 LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
@@ -80,7 +75,7 @@ LRESULT CALLBACK MainWindow::ChildProc(HWND window, UINT message, WPARAM wParam,
 }
 
 void MainWindow::ShowError(const char* text) {
-    ::MessageBoxA(window_, text, kErrorCaption, MB_OK | MB_ICONERROR);
+    ::MessageBoxA(window_, text, kProgramName, MB_OK | MB_ICONERROR);
 }
 
 LRESULT MainWindow::ControlColour(UINT message, HDC dc, HWND control) {

@@ -24,5 +24,22 @@ TEST(FileFilter, NamesMatchThePatternsInAnyCase) {
     EXPECT_FALSE(MatchesFilter("film.avi", ""));
 }
 
+TEST(FileFilter, ChoicesAreDescriptionsWithThePatternsAfterThem) {
+    const struct {
+        const char* filter;
+        std::vector<FilterEntry> entries;
+    } cases[] = {
+        {"AV-Files|*.AVI;*.AVS;*.WAV", {{"AV-Files", {"*.AVI", "*.AVS", "*.WAV"}}}},
+        {"Video|*.AVI|All|*.*", {{"Video", {"*.AVI"}}, {"All", {"*.*"}}}},
+        {"Gaps|;*.A;;*.B;", {{"Gaps", {"*.A", "*.B"}}}},
+        {"Nothing|", {{"Nothing", {}}}},
+        {"Video|*.AVI|Dangling", {{"Video", {"*.AVI"}}}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ParseFilter(c.filter), c.entries) << c.filter;
+    }
+}
+
 }  // namespace
 }  // namespace morvek

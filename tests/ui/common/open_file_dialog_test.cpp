@@ -11,6 +11,9 @@ TEST(OpenFileDialog, FilterPairsAreSeparatedByZeroBytesAndEndWithTwo) {
     using namespace std::string_literals;
     EXPECT_EQ(DialogFilter("AV-Files|*.AVI;*.AVS;*.WAV"), "AV-Files\0*.AVI;*.AVS;*.WAV\0\0"s);
     EXPECT_EQ(DialogFilter("A|*.A|B|*.B"), "A\0*.A\0B\0*.B\0\0"s);
+    // The choices the filter holds, as both toolkits read them.
+    EXPECT_EQ(DialogFilter("A|*.A;;*.B|Dangling"), "A\0*.A;*.B\0\0"s);
+    EXPECT_EQ(DialogFilter(""), "\0\0"s);
 }
 
 TEST(OpenFileDialog, SelectionIsOnePathOrAFolderWithItsNames) {
