@@ -31,7 +31,11 @@ const std::vector<AwkwardText>& AwkwardTexts() {
         {"wildcard", "*.mpa"},
         {"line break", "line\nbreak"},
         {"tab", "tab\there"},
-        {"beyond ASCII", NativeText("Grüße café Ärger – 5 €")},
+        // On Windows the test helpers make files through std::filesystem, which reads 8-bit names
+        // as Latin-1 rather than in the ANSI code page: there the letters stay where both agree.
+        {"beyond ASCII",
+         NativeText(kNativePathStyle == PathStyle::Windows ? "Grüße café Ärger"
+                                                           : "Grüße café Ärger – 5 €")},
         // On Windows a longer folder with the program below it would pass the length that the A
         // functions take.
         {"long", std::string(kNativePathStyle == PathStyle::Windows ? 150 : 200, 'L')},
