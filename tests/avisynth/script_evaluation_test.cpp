@@ -1,7 +1,6 @@
 // The scripts the composer and the loader write, evaluated by a real AviSynth+ core with script
 // functions standing in for the Windows source filters and the plugins.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <sstream>
 #include <string>
@@ -17,6 +16,7 @@
 #include "script/script_string.h"
 #include "stand_ins.h"
 #include "temp_dir.h"
+#include "test_platform.h"
 #include "tool_calls.h"
 
 namespace morvek {
@@ -75,18 +75,6 @@ TEST(StandIns, RefuseWhatAviSynthAndThePluginsRefuse) {
         }
     }
 }
-
-// Sets an environment variable for as long as it lives.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() { ::unsetenv(name_); }
-
-  private:
-    const char* name_;
-};
 
 struct Row {
     const char* name;
@@ -240,7 +228,7 @@ TEST_F(ScriptEvaluation, WrittenScriptsGiveTheKeptFramesCroppedForTheSourcesForm
         {"odd size, FFT3D", "odd_719x575_audio.avi", "RGB32", 719, 575, "0,0,0,0", "0,10",
          SmoothDeinterlaceFft3d, 10, 716, 574, "YV12"},
     };
-    ScopedEnv audio("MORVEK_DGINDEX_AUDIO", " T01 DELAY -66ms.mpa");
+    test::ScopedEnv audio("MORVEK_DGINDEX_AUDIO", " T01 DELAY -66ms.mpa");
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         Check(row);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "awkward_texts.h"
 #include "base/errors.h"
 #include "base/path.h"
 #include "base/text_list.h"
@@ -40,40 +41,27 @@ struct Name {
     bool refusedInScriptString;  // no AviSynth literal holds it unchanged
 };
 
-// Every system takes the first names as file names. Quotes, backslashes, line breaks and bytes of
-// no encoding are no part of a Windows file name, so they are tried where a name can hold them;
-// Windows names are tried with what its command interpreter would read (carets, variables) and
-// with letters of the user's code page.
+bool Holds(const std::string& text, const char* part) {
+    return text.find(part) != std::string::npos;
+}
+
+// The awkward texts that can name a file on this system (Windows names hold no quotes, backslashes
+// or line breaks), and on POSIX a name of bytes in no encoding, which has no Windows form at all.
 const std::vector<Name>& Names() {
     static const std::vector<Name> names = [] {
-        std::vector<Name> all = {
-            {"blanks", "my film  2", false, false, false},
-            {"apostrophe", "it's", false, false, false},
-            {"leading dash", "-x -n", false, false, false},
-            {"placeholders", "%in %out", false, false, false},
-            {"dollar", "$HOME $(id)", false, false, false},
+        std::vector<Name> all;
+        const auto add = [&all](const char* label, const std::string& text) {
+            all.push_back({label, text, Holds(text, "\n"), Holds(text, "\""),
+                           Holds(text, "\n") || Holds(text, "\"\"\"")});
         };
-        const std::vector<Name> platform =
-            kNativePathStyle == PathStyle::Windows
-                ? std::vector<Name>{
-                      {"interpreter operators", "a;b&c^d %PATH% !x!", false, false, false},
-                      {"code page letters", "caf\xe9 \xc4rger", false, false, false},
-                      // A longer folder with the program below it would pass the length that
-                      // the A functions take.
-                      {"long", std::string(150, 'L'), false, false, false},
-                  }
-                : std::vector<Name>{
-                      {"quote", "say \"hi\" now", false, true, false},
-                      {"triple quote", "tri\"\"\"ple", false, true, true},
-                      {"backslashes", "a\\b\\\\c", false, false, false},
-                      {"backslash at the end", "end\\", false, false, false},
-                      {"backslashes before a quote", "q\\\"q\\\\\"", false, true, false},
-                      {"shell operators", "a;b&c|d>e", false, false, false},
-                      {"line break", "new\nline", true, false, true},
-                      {"not UTF-8", "\xff\xfe\x80name\xc3", false, false, false},
-                      {"long", std::string(200, 'L'), false, false, false},
-                  };
-        all.insert(all.end(), platform.begin(), platform.end());
+        for (const test::AwkwardText& awkward : test::AwkwardTexts()) {
+            if (test::IsFileName(awkward.text)) {
+                add(awkward.label, awkward.text);
+            }
+        }
+        if (kNativePathStyle == PathStyle::Posix) {
+            add("not UTF-8", "\xff\xfe\x80name\xc3");
+        }
         return all;
     }();
     return names;

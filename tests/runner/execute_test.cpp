@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "awkward_texts.h"
 #include "runner/command_line.h"
 #include "temp_dir.h"
 #include "tool_calls.h"
@@ -13,6 +14,7 @@
 namespace morvek {
 namespace {
 
+using test::AwkwardArguments;
 using test::Exists;
 using test::InstallTool;
 using test::TempDir;
@@ -28,25 +30,8 @@ TEST(ExecuteAndWait, HandsEveryArgumentOverExactlyAndStartsInTheWorkingFolder) {
     const std::string program = tmp / "tools with space/record.exe";
     InstallTool("record_args", program);
     const std::string work = tmp.MakeDir("work folder");
-    const std::vector<std::string> arguments = {
-        program,
-        "plain",
-        "two words",
-        "",
-        R"(C:\Video\)",
-        R"(C:\Video Files\)",
-        R"(say "hi")",
-        R"(\"\\")",
-        "$HOME",
-        "a;b",
-        "x & y",
-        "p|q",
-        "`id`",
-        "*.mpa",
-        "line\nbreak",
-        "tab\there",
-        "-OF=[/v/film T01]",
-    };
+    std::vector<std::string> arguments = AwkwardArguments();
+    arguments.insert(arguments.begin(), program);
 
     ASSERT_TRUE(ExecuteAndWait(JoinCommandLine(arguments), work, false, true));
 
@@ -54,9 +39,8 @@ TEST(ExecuteAndWait, HandsEveryArgumentOverExactlyAndStartsInTheWorkingFolder) {
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].Args, arguments);
     EXPECT_EQ(calls[0].CurrentDir, Canonical(work));
-    // Nothing was read by a shell: no file named after a piece of an argument appeared.
-    EXPECT_FALSE(Exists(work + "/y"));
-    EXPECT_FALSE(Exists(work + "/q"));
+    // Nothing was read by a shell: no redirection made a file in the working folder.
+    EXPECT_TRUE(std::filesystem::is_empty(work));
 }
 
 TEST(ExecuteAndWait, ReturnsOnlyAfterTheProgramEndedAndKeepsCallingBackMeanwhile) {

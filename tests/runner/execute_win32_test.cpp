@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "awkward_texts.h"
 #include "runner/command_line.h"
 #include "runner/execute.h"
 #include "temp_dir.h"
@@ -18,7 +19,7 @@
 namespace morvek {
 namespace {
 
-using test::Exists;
+using test::AwkwardArguments;
 using test::InstallTool;
 using test::ReadAll;
 using test::TempDir;
@@ -49,39 +50,19 @@ class ExecuteWindows : public ::testing::Test {
 };
 
 TEST_F(ExecuteWindows, TheCRuntimeReadsEveryQuotedArgumentBackUnchanged) {
-    const std::vector<std::string> arguments = {
-        program,
-        "plain",
-        "two words",
-        "",
-        R"(C:\Video\)",
-        R"(C:\Video Files\)",
-        R"(\\server\share\)",
-        R"(say "hi")",
-        R"(\"\\")",
-        R"(a\\b\c)",
-        "\"",
-        "\"\"",
-        "%PATH%",
-        "a^b",
-        "x & y",
-        "p|q",
-        "<in >out",
-        "*.mpa",
-        "tab\there",
-        "caf\xe9",
-        "-IF=[C:\\v\\film.mpg,C:\\v\\film 2.mpg]",
-    };
+    const std::string work = tmp.MakeDir("work");
+    std::vector<std::string> arguments = AwkwardArguments();
+    arguments.insert(arguments.begin(), program);
     const std::string line = JoinCommandLine(arguments);
-    ASSERT_TRUE(ExecuteAndWait(line, tmp.Path(), false, true));
+    ASSERT_TRUE(ExecuteAndWait(line, work, false, true));
 
     const auto calls = log.Calls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].Args, arguments);
     EXPECT_EQ(ReadStartup(tmp / "startup.txt").CommandLine, line);
-    // Nothing was read by the command interpreter.
-    EXPECT_FALSE(Exists(tmp / "out"));
-    EXPECT_FALSE(Exists(tmp / "y"));
+    // Nothing was read by the command interpreter: no redirection made a file in the working
+    // folder.
+    EXPECT_TRUE(std::filesystem::is_empty(work));
 }
 
 TEST_F(ExecuteWindows, HandsTheLineOverUnchangedAndStartsInTheWorkingFolder) {

@@ -1,7 +1,6 @@
 // Windows programs handed to the Wine loader. A stand-in takes the loader's place here, so what the
 // runner gives the loader is read back exactly; the real Wine runs in tests/wine.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,36 +9,25 @@
 #include <string>
 #include <vector>
 
+#include "awkward_texts.h"
 #include "runner/command_line.h"
 #include "runner/execute.h"
 #include "runner/wine.h"
 #include "temp_dir.h"
+#include "test_platform.h"
 #include "tool_calls.h"
 
 namespace morvek {
 namespace {
 
+using test::AwkwardArguments;
 using test::InstallTool;
+using test::ScopedEnv;
 using test::TempDir;
 using test::ToolLog;
 using Args = std::vector<std::string>;
 
 const std::string kWindowsProgram = std::string("MZ\x90\0\x03\0\0\0", 8) + "This program...";
-
-// PATH as a test sets it, the old one back at the end.
-class ScopedPath {
-  public:
-    explicit ScopedPath(const std::string& path) {
-        if (const char* old = ::getenv("PATH")) {
-            old_ = old;
-        }
-        ::setenv("PATH", path.c_str(), 1);
-    }
-    ~ScopedPath() { ::setenv("PATH", old_.c_str(), 1); }
-
-  private:
-    std::string old_;
-};
 
 std::string WindowsProgram(const TempDir& tmp, const std::string& name, mode_t mode) {
     const std::string path = tmp.Write(name, kWindowsProgram);
@@ -95,9 +83,9 @@ TEST(ExecuteAndWait, StartsAWindowsProgramThroughTheLoaderWithTheSameArgumentsAn
     ToolLog log(tmp / "calls.log");
     const std::string bin = tmp.MakeDir("bin");
     InstallTool("record_args", bin + "/wine");
-    const ScopedPath path(bin);
+    const ScopedEnv path("PATH", bin);
     const std::string work = tmp.MakeDir("work folder");
-    const Args arguments = {"-IF=[/v/my film.mpg]", "", R"(say "hi")", R"(end\)", "%in", "-x"};
+    const Args arguments = AwkwardArguments();
 
     struct Case {
         std::string Name, Program, Expected;  // Expected: the program as the loader gets it
@@ -135,7 +123,7 @@ TEST(ExecuteAndWait, SaysAWindowsProgramNeedsWineWhenThereIsNoLoader) {
     ::chmod(garbage.c_str(), 0755);
 
     {
-        const ScopedPath path(bin);
+        const ScopedEnv path("PATH", bin);
         for (const std::string& program : {windows, copied}) {
             int callbacks = 0;
             const StartResult result = ExecuteAndWait(JoinCommandLine({program, "a"}), tmp.Path(),
@@ -147,7 +135,7 @@ TEST(ExecuteAndWait, SaysAWindowsProgramNeedsWineWhenThereIsNoLoader) {
     }
     // With a loader at hand, only Windows programs are given to it.
     InstallTool("record_args", bin + "/wine");
-    const ScopedPath path(bin);
+    const ScopedEnv path("PATH", bin);
     const StartResult result = ExecuteAndWait(JoinCommandLine({garbage}), tmp.Path(), false, true);
     EXPECT_FALSE(result);
     EXPECT_EQ(result.Reason, "not a program this system can run");

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace morvek::test {
 
@@ -40,18 +43,29 @@ class WriterlessPipe {
     intptr_t handle_ = -1;
 };
 
-// Sets an environment variable for this process and its children for as long as it lives.
+// Sets an environment variable for this process and its children for as long as it lives, then
+// puts back what was there before: the old value, or no variable at all.
 class ScopedEnv {
   public:
     ScopedEnv(std::string name, const std::string& value) : name_(std::move(name)) {
+        if (const char* old = std::getenv(name_.c_str())) {
+            old_ = old;
+        }
         SetEnvironment(name_, value);
     }
-    ~ScopedEnv() { UnsetEnvironment(name_); }
+    ~ScopedEnv() {
+        if (old_) {
+            SetEnvironment(name_, *old_);
+        } else {
+            UnsetEnvironment(name_);
+        }
+    }
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
   private:
     std::string name_;
+    std::optional<std::string> old_;
 };
 
 }  // namespace morvek::test

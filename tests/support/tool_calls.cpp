@@ -66,12 +66,4 @@ void InstallTool(const std::string& tool, const std::string& destination) {
     PlaceProgram(std::string(MORVEK_TEST_TOOLS_DIR) + tool + MORVEK_EXE_SUFFIX, destination);
 }
 
-ToolLog::ToolLog(std::string path) : path_(std::move(path)) {
-    SetEnvironment("MORVEK_TOOL_LOG", path_);
-}
-
-ToolLog::~ToolLog() {
-    UnsetEnvironment("MORVEK_TOOL_LOG");
-}
-
 }  // namespace morvek::test

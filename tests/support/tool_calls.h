@@ -1,7 +1,10 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "test_platform.h"
 
 namespace morvek::test {
 
@@ -22,13 +25,13 @@ void InstallTool(const std::string& tool, const std::string& destination);
 // Sets MORVEK_TOOL_LOG for this process and its children for as long as it lives.
 class ToolLog {
   public:
-    explicit ToolLog(std::string path);
-    ~ToolLog();
+    explicit ToolLog(std::string path) : path_(std::move(path)), env_("MORVEK_TOOL_LOG", path_) {}
     const std::string& Path() const { return path_; }
     std::vector<ToolCall> Calls() const { return ReadToolCalls(path_); }
 
   private:
     std::string path_;
+    ScopedEnv env_;
 };
 
 }  // namespace morvek::test

@@ -2,7 +2,6 @@
 // programs run under Wine, which read the names Morvek gives them and write the files Morvek then
 // uses.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -14,6 +13,7 @@
 #include "model/window_model.h"
 #include "script/mpeg_index.h"
 #include "temp_dir.h"
+#include "test_platform.h"
 #include "tool_calls.h"
 #include "windows_tools.h"
 
@@ -24,17 +24,13 @@ using test::Bits;
 using test::BitsName;
 using test::Exists;
 using test::FakeDesktop;
+using test::FolderOnDriveZ;
 using test::InstallWindowsTool;
 using test::NamesProgram;
-using test::OnDriveZ;
 using test::ReadAll;
 using test::TempDir;
 using test::ToolLog;
 using Args = std::vector<std::string>;
-
-std::string WithoutSlash(const std::string& folder) {
-    return folder.substr(0, folder.size() - 1);
-}
 
 bool AllStarted(const FakeDesktop& desktop) {
     for (const auto& run : desktop.Runs) {
@@ -70,12 +66,12 @@ TEST_P(WindowsTools, AudioBatchExtractsWithTheWindowsExtractorAndEncodesTheWavIt
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_TRUE(NamesProgram(calls[0].Args.at(0), prog + "avs2wav.exe"));
     EXPECT_EQ(Args(calls[0].Args.begin() + 1, calls[0].Args.end()), (Args{talk, base + ".WAV"}));
-    EXPECT_EQ(calls[0].CurrentDir, OnDriveZ(WithoutSlash(prog)));
+    EXPECT_EQ(calls[0].CurrentDir, FolderOnDriveZ(prog));
     EXPECT_TRUE(NamesProgram(calls[1].Args.at(0), prog + "BeSweet.exe"));
     EXPECT_EQ(Args(calls[1].Args.begin() + 1, calls[1].Args.end()),
               (Args{"OGG=-core(", "-input", base + ".WAV", "-output", base + ".ogg", ")", "-ogg(",
                     "-q", "4", ")"}));
-    EXPECT_EQ(calls[1].CurrentDir, OnDriveZ(WithoutSlash(prog)));
+    EXPECT_EQ(calls[1].CurrentDir, FolderOnDriveZ(prog));
     EXPECT_EQ(calls[2].Args[3], song);  // a WAV entry goes straight to the encoder
     EXPECT_EQ(ReadAll(base + ".WAV"), std::string("RIFF\0\0\0\0WAVE", 12));
 }
@@ -103,20 +99,8 @@ TEST_P(WindowsTools, SplitBatchRunsTheWindowsSplitterInItsFolderWithASpace) {
         EXPECT_EQ(Args(calls[i].Args.begin() + 1, calls[i].Args.end()),
                   (Args{i == 0 ? show : other, "700", "-x", "-n", "-l"}));
     }
-    EXPECT_EQ(calls[0].CurrentDir, OnDriveZ(WithoutSlash(tools)));
+    EXPECT_EQ(calls[0].CurrentDir, FolderOnDriveZ(tools));
 }
-
-// Sets an environment variable for as long as it lives.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() { ::unsetenv(name_); }
-
-  private:
-    const char* name_;
-};
 
 TEST_P(WindowsTools, MpegIndexingNamesTheFilesTheWindowsIndexerWrote) {
     TempDir tmp;
@@ -127,7 +111,7 @@ TEST_P(WindowsTools, MpegIndexingNamesTheFilesTheWindowsIndexerWrote) {
     const std::string video = tmp.MakeDir("My Video") + "/";
     const std::string base = video + "film";
     const std::string inputs = video + "film.mpg," + video + "film 2.mpg";
-    const ScopedEnv audio("MORVEK_DGINDEX_AUDIO", " T01 DELAY -66ms.mpa");
+    const test::ScopedEnv audio("MORVEK_DGINDEX_AUDIO", " T01 DELAY -66ms.mpa");
 
     GenerateAVS(inputs, base + ".AVS", desktop);
 
@@ -138,7 +122,7 @@ TEST_P(WindowsTools, MpegIndexingNamesTheFilesTheWindowsIndexerWrote) {
     EXPECT_EQ(Args(calls[0].Args.begin() + 1, calls[0].Args.end()),
               (Args{"-IA=1", "-FO=0", "-YR=2", "-TN=1", "-OM=1", "-IF=[" + inputs + "]", "-DSD=0",
                     "-DRC=0", "-DSA=0", "-OF=[" + base + "]", "-exit"}));
-    EXPECT_EQ(calls[0].CurrentDir, OnDriveZ(WithoutSlash(prog)));
+    EXPECT_EQ(calls[0].CurrentDir, FolderOnDriveZ(prog));
     const std::string project = base + ".D2V";
     const std::string demuxed = base + " T01 DELAY -66ms.mpa";
     EXPECT_EQ(ReadAll(base + ".AVS"),

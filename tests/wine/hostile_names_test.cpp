@@ -2,17 +2,18 @@
 // arrives as exactly one argument, unchanged, as the program's C runtime reads its command line,
 // and where Windows can hold the name as a file name, the files the program writes are the ones
 // the loader script names; where it cannot, the program writes nothing, and the file it did not
-// make is reported instead of being handed on. Names with a line break are refused before any
-// program runs, and a name that is not UTF-8 has no Windows form at all, so neither is in this
-// table.
+// make is reported instead of being handed on. The names are the awkward texts that can name a
+// file here; those with a line break are refused before any program runs (tests/hardening), so
+// they are left out.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "awkward_texts.h"
+#include "base/path.h"
 #include "base/text_list.h"
 #include "batch/audio.h"
 #include "batch/split.h"
@@ -20,52 +21,26 @@
 #include "model/window_model.h"
 #include "script/source_selection.h"
 #include "temp_dir.h"
+#include "test_platform.h"
 #include "tool_calls.h"
 #include "windows_tools.h"
 
 namespace morvek {
 namespace {
 
+using test::AwkwardText;
+using test::AwkwardTexts;
 using test::Bits;
 using test::BitsName;
 using test::FakeDesktop;
+using test::FolderOnDriveZ;
 using test::InstallWindowsTool;
+using test::IsFileName;
 using test::NamesProgram;
-using test::OnDriveZ;
 using test::ReadAll;
 using test::TempDir;
 using test::ToolLog;
 using Args = std::vector<std::string>;
-
-struct Name {
-    const char* label;
-    std::string text;
-    bool windowsName;  // Windows can hold it as a file or folder name (no \ / : * ? " < > |)
-};
-
-const std::vector<Name>& Names() {
-    static const std::vector<Name> names = {
-        {"blanks", "my film  2", true},
-        {"quote", "say \"hi\" now", false},
-        {"doubled quote", "two\"\"quotes", false},
-        {"apostrophe", "it's", true},
-        {"leading dash", "-x -n", true},
-        {"backslashes", "a\\b\\\\c", false},
-        {"backslash at the end", "end\\", false},
-        {"backslashes before a quote", "q\\\"q\\\\\"", false},
-        {"placeholders", "%in %out", true},
-        {"variables", "%PATH% $HOME $(id)", true},
-        {"command separators", "a;b&c^d", true},
-        {"pipe and redirection", "c|d>e", false},
-        {"non-ASCII", "Grüße – 5 €", true},
-        {"long", std::string(200, 'L'), true},
-    };
-    return names;
-}
-
-std::string WithoutSlash(const std::string& folder) {
-    return folder.substr(0, folder.size() - 1);
-}
 
 // The text an AviSynth literal on a script line `call(literal)` stands for, or nothing.
 std::optional<std::string> CalledWith(const std::string& line, const std::string& call) {
@@ -81,18 +56,6 @@ std::optional<std::string> CalledWith(const std::string& line, const std::string
     }
     return std::string(literal.substr(quotes.size(), literal.size() - 2 * quotes.size()));
 }
-
-// Sets an environment variable for as long as it lives.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() { ::unsetenv(name_); }
-
-  private:
-    const char* name_;
-};
 
 // Each row gets fresh folders, a program folder with the Windows stand-ins, and a log of calls.
 struct Scene {
@@ -120,13 +83,21 @@ struct Scene {
     WindowModel model;
 };
 
+// Whether Windows can hold the name as a file or folder name.
+bool IsWindowsName(const AwkwardText& name) {
+    return IsFileName(name.text, PathStyle::Windows);
+}
+
 // The rows to run: each name in a file name, and in the program folder where Windows can hold it
 // (a Windows program cannot be started from a folder whose name it cannot spell).
 template <typename Row>
 void ForEachPlace(const Row& row) {
-    for (const Name& name : Names()) {
+    for (const AwkwardText& name : AwkwardTexts()) {
+        if (!IsFileName(name.text) || name.text.find('\n') != std::string::npos) {
+            continue;
+        }
         for (const bool inProgramFolder : {false, true}) {
-            if (inProgramFolder && !name.windowsName) {
+            if (inProgramFolder && !IsWindowsName(name)) {
                 continue;
             }
             SCOPED_TRACE(std::string(name.label) + (inProgramFolder ? " (program folder)" : ""));
@@ -138,8 +109,11 @@ void ForEachPlace(const Row& row) {
 class HostileNamesUnderWine : public test::WindowsToolsTest {};
 
 TEST_P(HostileNamesUnderWine, MpegStreamsReachTheWindowsIndexerAndTheScriptNamesWhatItWrote) {
-    const ScopedEnv audio("MORVEK_DGINDEX_AUDIO", " T01 DELAY 40ms.mpa");
-    ForEachPlace([this](const Name& name, bool inProgramFolder) {
+    const test::ScopedEnv audio("MORVEK_DGINDEX_AUDIO", " T01 DELAY 40ms.mpa");
+    ForEachPlace([this](const AwkwardText& name, bool inProgramFolder) {
+        if (name.text.find("\"\"\"") != std::string::npos) {
+            return;  // no AviSynth literal holds it: refused before the indexer runs
+        }
         Scene scene(inProgramFolder ? name.text : "prog", GetParam());
         const std::string stream = scene.Media((inProgramFolder ? "film" : name.text) + ".mpg");
         const std::string base = stream.substr(0, stream.size() - 4);
@@ -152,8 +126,8 @@ TEST_P(HostileNamesUnderWine, MpegStreamsReachTheWindowsIndexerAndTheScriptNames
         EXPECT_TRUE(NamesProgram(calls[0].Args.at(0), scene.prog + "/DGIndex/DGIndex.exe"));
         EXPECT_EQ(calls[0].Args.at(6), "-IF=[" + stream + "]");
         EXPECT_EQ(calls[0].Args.at(10), "-OF=[" + base + "]");
-        EXPECT_EQ(calls[0].CurrentDir, OnDriveZ(WithoutSlash(scene.prog)));
-        if (!name.windowsName) {
+        EXPECT_EQ(calls[0].CurrentDir, FolderOnDriveZ(scene.prog));
+        if (!IsWindowsName(name)) {
             // The indexer cannot write a project under a name Windows cannot hold: no script for
             // it, the list as it was, and the indexer named.
             EXPECT_FALSE(test::Exists(base + ".AVS"));
@@ -179,7 +153,7 @@ TEST_P(HostileNamesUnderWine, MpegStreamsReachTheWindowsIndexerAndTheScriptNames
 }
 
 TEST_P(HostileNamesUnderWine, AudioEntriesReachTheWindowsExtractorAndEncoderAsOneArgumentEach) {
-    ForEachPlace([this](const Name& name, bool inProgramFolder) {
+    ForEachPlace([this](const AwkwardText& name, bool inProgramFolder) {
         Scene scene(inProgramFolder ? name.text : "prog", GetParam());
         scene.model.VirtualDubFolder.Text = scene.tmp.MakeDir("vdub") + "/";
         scene.model.CompressWithBeSweet.Checked = true;
@@ -198,7 +172,7 @@ TEST_P(HostileNamesUnderWine, AudioEntriesReachTheWindowsExtractorAndEncoderAsOn
         EXPECT_TRUE(NamesProgram(calls[0].Args.at(0), scene.prog + "avs2wav.exe"));
         EXPECT_EQ(Args(calls[0].Args.begin() + 1, calls[0].Args.end()),
                   (Args{entry, base + ".WAV"}));
-        if (!name.windowsName) {
+        if (!IsWindowsName(name)) {
             // No WAV under a name Windows cannot hold: the extractor is named, the encoder not
             // started.
             EXPECT_EQ(calls.size(), 1u);
@@ -215,14 +189,14 @@ TEST_P(HostileNamesUnderWine, AudioEntriesReachTheWindowsExtractorAndEncoderAsOn
         EXPECT_EQ(Args(calls[1].Args.begin() + 1, calls[1].Args.end()),
                   (Args{"MP3=-core(", "-input", base + ".WAV", "-output", base + ".mp3", ")",
                         "-logfile", base}));
-        EXPECT_EQ(calls[1].CurrentDir, OnDriveZ(WithoutSlash(scene.prog)));
+        EXPECT_EQ(calls[1].CurrentDir, FolderOnDriveZ(scene.prog));
         EXPECT_EQ(ReadAll(base + ".WAV"), std::string("RIFF\0\0\0\0WAVE", 12));
         EXPECT_TRUE(scene.desktop.Messages.empty());
     });
 }
 
 TEST_P(HostileNamesUnderWine, SplitEntriesReachTheWindowsSplitterAsOneArgumentInItsFolder) {
-    ForEachPlace([this](const Name& name, bool inToolFolder) {
+    ForEachPlace([this](const AwkwardText& name, bool inToolFolder) {
         Scene scene(inToolFolder ? name.text : "prog", GetParam());
         scene.model.SplitToolFolder = scene.prog;
         scene.model.SplitSizeMB.Text = "700";
@@ -237,7 +211,7 @@ TEST_P(HostileNamesUnderWine, SplitEntriesReachTheWindowsSplitterAsOneArgumentIn
         EXPECT_TRUE(NamesProgram(calls[0].Args.at(0), scene.prog + "avisplit.exe"));
         EXPECT_EQ(Args(calls[0].Args.begin() + 1, calls[0].Args.end()),
                   (Args{entry, "700", "-x", "-n", "-l"}));
-        EXPECT_EQ(calls[0].CurrentDir, OnDriveZ(WithoutSlash(scene.prog)));
+        EXPECT_EQ(calls[0].CurrentDir, FolderOnDriveZ(scene.prog));
     });
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "awkward_texts.h"
 #include "runner/command_line.h"
 #include "runner/execute.h"
 #include "temp_dir.h"
@@ -16,6 +17,7 @@
 namespace morvek {
 namespace {
 
+using test::AwkwardArguments;
 using test::Bits;
 using test::BitsName;
 using test::Exists;
@@ -31,29 +33,7 @@ TEST_P(WindowsProgram, GetsEveryArgumentAsTheCRuntimeReadsItAndTheWorkingFolder)
     TempDir tmp;
     ToolLog log(tmp / "calls.log");
     const std::string work = tmp.MakeDir("work folder");
-    const Args arguments = {
-        "plain",
-        "two words",
-        "",
-        R"(C:\Video\)",
-        R"(C:\Video Files\)",
-        R"(say "hi")",
-        R"("")",
-        R"(\"\\")",
-        R"(a\\b\c)",
-        "$HOME",
-        "a;b&c|d>e",
-        "%in %out",
-        "%PATH%",
-        "^x",
-        "*.mpa",
-        "-x -n",
-        "/d",
-        "line\nbreak",
-        "tab\there",
-        "Grüße – 5 €",
-        "-OF=[/v/film T01]",
-    };
+    const Args arguments = AwkwardArguments();
     // A copy from Windows has no execute permission; one that has it is still unknown to Linux.
     for (const mode_t mode : {0644, 0755}) {
         SCOPED_TRACE(mode);
@@ -72,6 +52,7 @@ TEST_P(WindowsProgram, GetsEveryArgumentAsTheCRuntimeReadsItAndTheWorkingFolder)
         EXPECT_TRUE(NamesProgram(calls[0].Args.at(0), program));
         EXPECT_EQ(Args(calls[0].Args.begin() + 1, calls[0].Args.end()), arguments);
         EXPECT_EQ(calls[0].CurrentDir, OnDriveZ(std::filesystem::canonical(work).string()));
+        EXPECT_TRUE(std::filesystem::is_empty(work));  // no redirection was read
     }
 }
 

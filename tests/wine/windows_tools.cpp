@@ -100,6 +100,10 @@ std::string OnDriveZ(const std::string& path) {
     return windows;
 }
 
+std::string FolderOnDriveZ(const std::string& folder) {
+    return OnDriveZ(folder.substr(0, folder.size() - 1));
+}
+
 ::testing::AssertionResult NamesProgram(const std::string& argv0, const std::string& path) {
     if (argv0 == OnDriveZ(path) || CollapsedSlashes(argv0) == CollapsedSlashes(path)) {
         return ::testing::AssertionSuccess();

@@ -21,6 +21,10 @@ void InstallWindowsTool(const std::string& tool, const std::string& destination,
 // for each run of slashes.
 std::string OnDriveZ(const std::string& path);
 
+// A folder given with its final separator, as a Windows program started in it names its working
+// folder: on drive Z:, without that separator.
+std::string FolderOnDriveZ(const std::string& folder);
+
 // Whether `argv0`, a program's own name as Wine handed it over, names the program at `path`: in
 // the Windows form on drive Z: or in the Unix form. Which of the two a program gets is up to
 // Wine's loader (it differs between Wine's 32-bit and 64-bit loaders and with the characters in

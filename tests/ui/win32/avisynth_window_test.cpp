@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "system_dialogs.h"
 #include "temp_dir.h"
+#include "test_platform.h"
 #include "ui/win32/control_values.h"
 #include "ui/win32/main_window.h"
 #include "ui/win32/win32_desktop.h"
@@ -126,13 +129,9 @@ class AvisynthWindow : public ::testing::Test {
                                           "\r\n[Fading]\r\nIOFade=50\r\nXFade=25\r\n"
                                           "[Denoise]\r\nValue=0\r\n");
         desktop.SetScriptOpener(Backslashed(MORVEK_TEST_PROGRAM), 30);
-        char path[32768];
-        const DWORD length = ::GetEnvironmentVariableA("PATH", path, sizeof path);
-        oldPath_ = std::string(path, length < sizeof path ? length : 0);
     }
     ~AvisynthWindow() override {
         window.reset();
-        ::SetEnvironmentVariableA("PATH", oldPath_.c_str());
         MSG message;
         while (::PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
         }
@@ -140,8 +139,8 @@ class AvisynthWindow : public ::testing::Test {
 
     // The user's AviSynth: found on PATH, as an installed one is by LoadLibrary's search.
     void InstallAvisynth() {
-        ::SetEnvironmentVariableA("PATH",
-                                  (Backslashed(MORVEK_TEST_AVISYNTH_DIR) + ";" + oldPath_).c_str());
+        const char* path = std::getenv("PATH");
+        path_.emplace("PATH", Backslashed(MORVEK_TEST_AVISYNTH_DIR) + ";" + (path ? path : ""));
     }
     // A stand-in plugin in the program's Plugins folder under the name the scripts load.
     void InstallPlugin(const std::string& standIn, const std::string& name) {
@@ -192,7 +191,7 @@ class AvisynthWindow : public ::testing::Test {
     std::unique_ptr<MainWindow> window;
 
   private:
-    std::string oldPath_;
+    std::optional<ScopedEnv> path_;
 };
 
 TEST_F(AvisynthWindow, TheWorkedExampleOpensAndTheCaptionSaysWhatAviSynthMadeOfIt) {
