@@ -133,6 +133,27 @@ std::string ParseAudioDelay(const std::string& audioPath) {
     return ReplaceAll(ReplaceAll(audioPath.substr(delay), "DELAY ", ""), "ms.mpa", "");
 }
 
+namespace {
+
+// Whether the indexer wrote the project for `base`. It picks the letter case of the extension
+// itself; on a file system that tells cases apart (Linux, where it runs through Wine) any case
+// counts, as on Windows, where the script's name for the project opens it.
+bool ProjectWritten(const std::string& base) {
+    if (FileExists(base + ".D2V")) {
+        return true;
+    }
+    const std::string folder = ExtractFilePath(base);
+    const std::string prefix = ExtractFileName(base);
+    for (const std::string& name : ListMatching(folder, prefix, ".D2V")) {
+        if (name.size() == prefix.size() + 4 && FileExists(folder + name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 StartFailures GenerateAVS(const std::string& inputs, const std::string& scriptPath,
                           Desktop& desktop) {
     const std::string programFolder = desktop.ProgramFolder();
@@ -149,7 +170,7 @@ StartFailures GenerateAVS(const std::string& inputs, const std::string& scriptPa
         return failures;
     }
     // A loader script for a project the indexer did not write would only fail later, in AviSynth.
-    if (!FileExists(base + ".D2V")) {
+    if (!ProjectWritten(base)) {
         failures.AddMissingOutput(SplitCommandLine(commandLine).front(), inputs,
                                   "made no project file", started);
         return failures;

@@ -252,6 +252,17 @@ TEST_F(GenerateAVSTest, WithoutDemuxedAudioOpensTheProjectAlone) {
               std::string::npos);
 }
 
+// The script keeps its name for the project, which opens it where AviSynth runs (Windows, Wine).
+TEST_F(GenerateAVSTest, AProjectWrittenInAnotherLetterCaseCounts) {
+    InstallIndexer();
+    test::ScopedEnv project("MORVEK_DGINDEX_PROJECT", ".d2v");
+    const StartFailures failures = GenerateAVS(videoFolder + "film.mpg", scriptPath, desktop);
+    EXPECT_TRUE(failures.Empty());
+    EXPECT_TRUE(Exists(base + ".d2v"));
+    EXPECT_NE(ReadAll(scriptPath).find("\r\nmpeg2source(\"" + base + ".D2V\")\r\n"),
+              std::string::npos);
+}
+
 TEST_F(GenerateAVSTest, AnIndexerThatCannotStartIsNamedAndLeavesTheScriptAlone) {
     test::WriteAll(scriptPath, "old");
     const StartFailures failures = GenerateAVS(videoFolder + "film.mpg", scriptPath, desktop);

@@ -1,7 +1,8 @@
 // Stands in for the MPEG indexer: records how it was called, then writes what the indexer writes
 // for -IF=[Inputs] -OF=[Base]: the project Base.D2V, which lists the inputs, and one demuxed
 // audio file Base + suffix for every suffix in MORVEK_DGINDEX_AUDIO (separated by "|"), e.g.
-// " T01 DELAY -66ms.mpa".
+// " T01 DELAY -66ms.mpa". MORVEK_DGINDEX_PROJECT names the project's extension another way
+// (".d2v").
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -39,8 +40,10 @@ int main(int argc, char** argv) {
         files += inputs.substr(start, comma - start) + "\r\n";
         start = comma + 1;
     }
-    morvek_tools::WriteFile(base + ".D2V", "DGIndexProjectFile16\r\n" + std::to_string(count) +
-                                               "\r\n" + files + "\r\nStream_Type=1\r\n");
+    const char* extension = std::getenv("MORVEK_DGINDEX_PROJECT");
+    morvek_tools::WriteFile(base + (extension != nullptr ? extension : ".D2V"),
+                            "DGIndexProjectFile16\r\n" + std::to_string(count) + "\r\n" + files +
+                                "\r\nStream_Type=1\r\n");
     const char* audio = std::getenv("MORVEK_DGINDEX_AUDIO");
     std::string suffixes = audio != nullptr ? audio : "";
     while (!suffixes.empty()) {
