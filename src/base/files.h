@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,6 +11,17 @@ namespace morvek {
 // A regular file (links followed); an empty name never matches. On Windows only a file whose time
 // of last change reads as a date from 1980 to 2107, as the Windows file functions count files.
 bool FileExists(const std::string& path);
+
+// What tells one writing of a file from another: its size, its times of last change and, where
+// the system has one, its file number. Nothing for a name that is no file.
+struct FileVersion {
+    std::uint64_t Size = 0;
+    std::int64_t Modified = 0;  // the system's own units, finest it keeps
+    std::int64_t Changed = 0;   // status change on POSIX, which no program can set back
+    std::uint64_t Identity = 0;
+    bool operator==(const FileVersion&) const = default;
+};
+std::optional<FileVersion> VersionOfFile(const std::string& path);
 
 // An existing folder (links followed).
 bool DirectoryExists(const std::string& path);

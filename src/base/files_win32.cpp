@@ -33,6 +33,21 @@ bool FileExists(const std::string& path) {
            ::FileTimeToSystemTime(&local, &date) && date.wYear >= 1980 && date.wYear <= 2107;
 }
 
+std::optional<FileVersion> VersionOfFile(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (path.empty() || !::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return std::nullopt;
+    }
+    const auto join = [](DWORD high, DWORD low) {
+        return (static_cast<std::uint64_t>(high) << 32) | low;
+    };
+    return FileVersion{join(data.nFileSizeHigh, data.nFileSizeLow),
+                       static_cast<std::int64_t>(join(data.ftLastWriteTime.dwHighDateTime,
+                                                      data.ftLastWriteTime.dwLowDateTime)),
+                       0, 0};
+}
+
 bool DirectoryExists(const std::string& path) {
     const DWORD attributes =
         path.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesA(path.c_str());

@@ -1,5 +1,6 @@
 #include "batch/audio.h"
 
+#include <optional>
 #include <vector>
 
 #include "base/errors.h"
@@ -64,20 +65,25 @@ void ProcessAudio(WindowModel& model, Desktop& desktop) {
         const std::string wav = ChangeFileExt(file, ".WAV");
         const bool isWav = AnsiUpperCase(ExtractFileExt(file)) == ".WAV";
 
+        bool haveWav = isWav;
         if (!isWav) {
             entry.Report("extracting");
+            const std::optional<FileVersion> before = VersionOfFile(wav);
             const StartResult started = entry.Run(
                 extractor,
                 QuoteProgram(extractor) + " " + QuoteArgument(file) + " " + QuoteArgument(wav),
                 folder, true);
             // A start is not a success: an extractor that failed (or a Wine that ran nothing)
-            // leaves no WAV behind.
-            if (started && !FileExists(wav)) {
+            // leaves no WAV behind, or only the one an earlier run made. One that could not start
+            // is already reported, and a WAV that was there is used as before.
+            const std::optional<FileVersion> after = VersionOfFile(wav);
+            haveWav = after && FileExists(wav) && (!started || after != before);
+            if (started && !haveWav) {
                 entry.MadeNothing(extractor, "made no WAV file", started);
             }
         }
-        // The encoder is never handed a WAV that is not there.
-        if (model.CompressWithBeSweet.Checked && (isWav || FileExists(wav))) {
+        // The encoder is never handed a WAV that is missing, nor an old one the extractor left.
+        if (model.CompressWithBeSweet.Checked && haveWav) {
             const int index = model.AudioProfile.ItemIndex < 0 ? 0 : model.AudioProfile.ItemIndex;
             const std::string& profile = model.AudioProfiles.Lines[static_cast<size_t>(index)];
             const std::string line =
@@ -85,8 +91,10 @@ void ProcessAudio(WindowModel& model, Desktop& desktop) {
             entry.Report("encoding");
             entry.Run(encoder, line, folder, false);
         }
-        if (model.CompressWithBeSweet.Checked && model.DeleteWaveFiles.Checked && !isWav) {
-            DeleteFile(wav);  // a WAV the extractor did not write is simply not there
+        // An old WAV the extractor left was not encoded, so it is no intermediate of this run.
+        if (model.CompressWithBeSweet.Checked && model.DeleteWaveFiles.Checked && !isWav &&
+            haveWav) {
+            DeleteFile(wav);
         }
     };
     ProcessList(kAudioList, model, desktop, work,

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -285,13 +286,24 @@ TEST_F(AudioBatch, ProgramsThatCannotStartAreSkippedAndNamedOnceAtTheEnd) {
     EXPECT_TRUE(model.ProcessAudioButton.Enabled);
 }
 
+// A WAV an earlier run left behind, written an hour ago, so that a new writing cannot share its
+// time of last change.
+std::string OldWav(TempDir& tmp, const std::string& name) {
+    const std::string wav = tmp.Write("media/" + name, "old");
+    std::filesystem::last_write_time(wav,
+                                     std::filesystem::last_write_time(wav) - std::chrono::hours(1));
+    return wav;
+}
+
 TEST_F(AudioBatch, AnExtractorThatMadeNoWavIsNamedAndItsEntryIsNotEncoded) {
     std::filesystem::remove(prog + "avs2wav.exe");
     test::InstallTool("writes_nothing", prog + "avs2wav.exe");
     const std::string a = Media("a.avi");
     const std::string song = Media("song.wav");
     const std::string b = Media("b.avi");
-    model.AudioFiles.Lines = {a, song, b};
+    const std::string c = Media("c.avi");
+    const std::string oldWav = OldWav(tmp, "c.WAV");
+    model.AudioFiles.Lines = {a, song, b, c};
     model.CompressWithBeSweet.Checked = true;
     model.DeleteWaveFiles.Checked = true;
     model.AudioProfiles.Lines = {"P=%in"};
@@ -299,16 +311,35 @@ TEST_F(AudioBatch, AnExtractorThatMadeNoWavIsNamedAndItsEntryIsNotEncoded) {
     ProcessAudio(model, desktop);
 
     const auto calls = log.Calls();
-    ASSERT_EQ(calls.size(), 3u);
+    ASSERT_EQ(calls.size(), 4u);
     EXPECT_EQ(calls[0].Tool, "writes_nothing");
     EXPECT_EQ(calls[1].Tool, "BeSweet");
     EXPECT_EQ(calls[1].Args[1], "P=" + song);
     EXPECT_EQ(calls[2].Tool, "writes_nothing");
+    EXPECT_EQ(calls[3].Tool, "writes_nothing");
     ASSERT_EQ(desktop.Messages.size(), 1u);
     EXPECT_EQ(desktop.Messages[0].Text, "These programs ran but did not make their file:\n" + prog +
                                             "avs2wav.exe (made no WAV file)\n    for " + a +
-                                            "\n    for " + b);
+                                            "\n    for " + b + "\n    for " + c);
     EXPECT_TRUE(Exists(song));
+    EXPECT_TRUE(Exists(oldWav)) << "a WAV this run neither made nor encoded is kept";
+}
+
+TEST_F(AudioBatch, AWavWrittenAgainOverAnOldOneIsEncodedAndDeleted) {
+    const std::string a = Media("a.avi");
+    const std::string wav = OldWav(tmp, "a.WAV");
+    model.AudioFiles.Lines = {a};
+    model.CompressWithBeSweet.Checked = true;
+    model.DeleteWaveFiles.Checked = true;
+    model.AudioProfiles.Lines = {"P=%in"};
+
+    ProcessAudio(model, desktop);
+
+    const auto calls = Calls("BeSweet");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].Args[1], "P=" + wav);
+    EXPECT_TRUE(desktop.Messages.empty());
+    EXPECT_FALSE(Exists(wav));
 }
 
 TEST_F(AudioBatch, AStopFinishesTheEntryInProgressAndStartsNoOther) {
