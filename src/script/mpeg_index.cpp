@@ -133,26 +133,19 @@ std::string ParseAudioDelay(const std::string& audioPath) {
     return ReplaceAll(ReplaceAll(audioPath.substr(delay), "DELAY ", ""), "ms.mpa", "");
 }
 
-namespace {
-
-// Whether the indexer wrote the project for `base`. It picks the letter case of the extension
-// itself; on a file system that tells cases apart (Linux, where it runs through Wine) any case
-// counts, as on Windows, where the script's name for the project opens it.
-bool ProjectWritten(const std::string& base) {
+std::optional<std::string> WrittenProject(const std::string& base) {
     if (FileExists(base + ".D2V")) {
-        return true;
+        return base + ".D2V";
     }
     const std::string folder = ExtractFilePath(base);
     const std::string prefix = ExtractFileName(base);
     for (const std::string& name : ListMatching(folder, prefix, ".D2V")) {
         if (name.size() == prefix.size() + 4 && FileExists(folder + name)) {
-            return true;
+            return folder + name;
         }
     }
-    return false;
+    return std::nullopt;
 }
-
-}  // namespace
 
 StartFailures GenerateAVS(const std::string& inputs, const std::string& scriptPath,
                           Desktop& desktop) {
@@ -170,7 +163,7 @@ StartFailures GenerateAVS(const std::string& inputs, const std::string& scriptPa
         return failures;
     }
     // A loader script for a project the indexer did not write would only fail later, in AviSynth.
-    if (!ProjectWritten(base)) {
+    if (!WrittenProject(base)) {
         failures.AddMissingOutput(SplitCommandLine(commandLine).front(), inputs,
                                   "made no project file", started);
         return failures;

@@ -40,6 +40,12 @@ std::string LoaderScript(const std::string& programFolder, const std::string& ba
 // as LoaderScript writes it, so nothing has been added to it that changes its frames.
 std::optional<std::string> LoaderScriptProject(std::string_view script);
 
+// The project the indexer wrote for `base`: base + ".D2V", or, on a file system that tells letter
+// cases apart (Linux, where the indexer runs through Wine), the file whose extension it wrote in
+// another case, which the script's name for the project opens where AviSynth runs. None when the
+// indexer wrote none.
+std::optional<std::string> WrittenProject(const std::string& base);
+
 // Milliseconds as seconds by the pattern ##0.000, always with a point: -66 gives "-0.066".
 std::string DelaySeconds(int32_t milliseconds);
 

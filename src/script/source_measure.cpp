@@ -18,14 +18,19 @@ std::optional<FrameSize> MeasureLoaderScript(const std::string& path) {
         return std::nullopt;
     }
     const auto projectPath = LoaderScriptProject(*script);
-    if (!projectPath) {
+    if (!projectPath || projectPath->size() < 4) {
         return std::nullopt;
     }
-    const auto project = ReadFileStart(*projectPath, kScriptLimit);
+    // The recognised name ends in ".D2V"; the indexer may have written the extension otherwise.
+    const auto written = WrittenProject(projectPath->substr(0, projectPath->size() - 4));
+    if (!written) {
+        return std::nullopt;
+    }
+    const auto project = ReadFileStart(*written, kScriptLimit);
     if (!project) {
         return std::nullopt;
     }
-    const auto video = ProjectFirstFile(*project, *projectPath);
+    const auto video = ProjectFirstFile(*project, *written);
     if (!video) {
         return std::nullopt;
     }

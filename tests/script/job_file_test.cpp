@@ -197,7 +197,16 @@ TEST_F(JobFileTest, MeasuresALoaderScriptByTheFirstVideoItsProjectLists) {
         {"MPEG-1 video first", mpg + "," + vob, [] {}, {"10", "8", "10", "8", "332", "272"}},
         {"script added to", vob,
          [&] { test::WriteAll(script, test::ReadAll(script) + "Crop(8,8,-8,-8)\r\n"); }, unknown},
-        {"project gone", vob, [&] { std::filesystem::remove(dir / "disc/film.D2V"); }, unknown},
+        {"project written as .d2v",
+         vob,
+         [&] { std::filesystem::rename(dir / "disc/film.D2V", dir / "disc/film.d2v"); },
+         {"10", "8", "10", "8", "700", "560"}},
+        {"project gone", vob,
+         [&] {
+             std::filesystem::remove(dir / "disc/film.D2V");
+             std::filesystem::remove(dir / "disc/film.d2v");
+         },
+         unknown},
         {"listed video gone", vob, [&] { std::filesystem::remove(vob); }, unknown},
     };
     for (const auto& c : cases) {
