@@ -289,11 +289,22 @@ TEST_F(GenerateAVSTest, AnIndexerThatMadeNoProjectIsNamedAndLeavesTheScriptAlone
 TEST_F(GenerateAVSTest, ADelayThatIsNoNumberLeavesNoHalfWrittenScript) {
     InstallIndexer();
     test::ScopedEnv audio("MORVEK_DGINDEX_AUDIO", " T01 DELAY 12 ms.mpa");
-    EXPECT_THROW(GenerateAVS(videoFolder + "film.mpg", scriptPath, desktop), ConversionError);
+    // How the indexing ended, so that an unexpected end says what happened instead.
+    const auto outcome = [&] {
+        try {
+            const StartFailures failures =
+                GenerateAVS(videoFolder + "film.mpg", scriptPath, desktop);
+            return "no conversion error; failures: " + failures.Text();
+        } catch (const ConversionError& error) {
+            return std::string("conversion error: ") + error.what();
+        }
+    };
+    const std::string expected = "conversion error: '12 ' ist kein gültiger Integerwert";
+    EXPECT_EQ(outcome(), expected);
     EXPECT_FALSE(Exists(scriptPath));
 
     test::WriteAll(scriptPath, "old");
-    EXPECT_THROW(GenerateAVS(videoFolder + "film.mpg", scriptPath, desktop), ConversionError);
+    EXPECT_EQ(outcome(), expected);
     EXPECT_EQ(ReadAll(scriptPath), "old");
 }
 
