@@ -1,6 +1,7 @@
 #include "script/source_measure.h"
 
 #include "base/file_start.h"
+#include "base/path.h"
 #include "script/avi_probe.h"
 #include "script/mpeg_index.h"
 #include "script/mpeg_probe.h"
@@ -18,11 +19,12 @@ std::optional<FrameSize> MeasureLoaderScript(const std::string& path) {
         return std::nullopt;
     }
     const auto projectPath = LoaderScriptProject(*script);
-    if (!projectPath || projectPath->size() < 4) {
+    if (!projectPath) {
         return std::nullopt;
     }
-    // The recognised name ends in ".D2V"; the indexer may have written the extension otherwise.
-    const auto written = WrittenProject(projectPath->substr(0, projectPath->size() - 4));
+    // The script names the project "<base>.D2V"; the indexer may have written the extension in
+    // another case.
+    const auto written = WrittenProject(ChangeFileExt(*projectPath, ""));
     if (!written) {
         return std::nullopt;
     }
