@@ -12,9 +12,11 @@
 #include "base/path.h"
 #include "base/text.h"
 #include "script/crop_fit.h"
+#include "script/frame_size.h"
 #include "script/script_check.h"
 #include "script/script_end.h"
 #include "script/script_string.h"
+#include "script/source_measure.h"
 
 namespace morvek {
 
@@ -108,13 +110,16 @@ std::string CropSize(const std::string& size, const std::string& farInset) {
     return IntToStr(-static_cast<int64_t>(StrToInt(farInset)));
 }
 
+bool IsDecimal(const std::string& text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // ConvertToYV12 takes only an even width and height; a kept size of the crop is brought down to
 // even for it (one pixel more off the right or the bottom). The crop of an RGB source keeps any
 // height. Texts that are no size are written as they stand.
 std::string EvenSize(const std::string& size) {
-    const bool decimal = !size.empty() && std::all_of(size.begin(), size.end(),
-                                                      [](char c) { return c >= '0' && c <= '9'; });
-    const int32_t value = decimal ? StrToIntDef(size, 0) : 0;
+    const int32_t value = IsDecimal(size) ? StrToIntDef(size, 0) : 0;
     if (value < 2 || value % 2 == 0) {
         return size;
     }
@@ -130,6 +135,51 @@ std::string CropLine(const WindowModel& model, bool forYv12) {
     }
     return "Crop(" + model.CropLeft.Text + "," + model.CropTop.Text + "," + width + "," + height +
            ")";
+}
+
+// The size that reaches a filter taking YV12 only, where it is known: what the crop keeps, or
+// the first source's own size when nothing is cropped.
+std::optional<FrameSize> SizeBeforeYv12(const WindowModel& model) {
+    if (model.UseCropping.Checked) {
+        // A kept size of 0 or below, or one given another way, is what the crop leaves of a size
+        // not known here.
+        const int32_t width =
+            IsDecimal(model.KeptWidth.Text) ? StrToIntDef(EvenSize(model.KeptWidth.Text), 0) : 0;
+        const int32_t height =
+            IsDecimal(model.KeptHeight.Text) ? StrToIntDef(EvenSize(model.KeptHeight.Text), 0) : 0;
+        if (width <= 0 || height <= 0) {
+            return std::nullopt;
+        }
+        return FrameSize{width, height};
+    }
+    if (const auto source = MeasureSource(model.Sources.Lines[0])) {
+        return source->Size;
+    }
+    return std::nullopt;
+}
+
+// ConvertToYV12 refuses an odd width or height. The least that makes it take the frames is the
+// last column or row, cut off the right or the bottom; where the size is not known here, the
+// script cuts by the size it finds, which changes nothing on an even one.
+void AddEvenCut(TextList& script, const std::optional<FrameSize>& size) {
+    constexpr std::string_view kWhy = "# ConvertToYV12 needs an even width and height: ";
+    if (!size) {
+        script.Add(std::string(kWhy) + "an odd last column or row is cut off");
+        script.Add("Crop(0,0,-(Width%2),-(Height%2))");
+        return;
+    }
+    // A single column or row has nothing to spare: AviSynth says why it refuses it.
+    const bool oddWidth = size->Width % 2 != 0 && size->Width > 1;
+    const bool oddHeight = size->Height % 2 != 0 && size->Height > 1;
+    if (!oddWidth && !oddHeight) {
+        return;
+    }
+    const std::string cut = oddWidth && oddHeight ? "the last column and row are"
+                            : oddWidth            ? "the last column is"
+                                                  : "the last row is";
+    script.Add(std::string(kWhy) + cut + " cut off");
+    script.Add(std::string("Crop(0,0,") + (oddWidth ? "-1" : "0") + "," + (oddHeight ? "-1" : "0") +
+               ")");
 }
 
 void AddJobLines(WindowModel& model, Desktop& desktop) {
@@ -170,6 +220,7 @@ void AddJobLines(WindowModel& model, Desktop& desktop) {
         if (model.UseCropping.Checked) {
             script.Add(CropLine(model, true));
         }
+        AddEvenCut(script, SizeBeforeYv12(model));
         script.Add("ConvertToYV12()");
         script.Add("fft3dgpu(OH=16,OW=16,BH=48,BW=48,BT=4,plane=4,Sigma=2,Sharpen=1)");
     } else if (model.UseCropping.Checked) {

@@ -2,6 +2,7 @@
 // functions standing in for the Windows source filters and the plugins.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,6 +32,28 @@ const std::string kDataDir = MORVEK_TEST_DATA_DIR "avi/";
 std::string BlankClip(int width, int height, const std::string& pixelType) {
     return "BlankClip(length=3000, fps=25, audio_rate=0, width=" + IntToStr(width) +
            ", height=" + IntToStr(height) + ", pixel_type=\"" + pixelType + "\")";
+}
+
+void PutLittleEndian32(std::string& bytes, size_t at, int value) {
+    for (int i = 0; i < 4; ++i) {
+        bytes.at(at + i) = static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF);
+    }
+}
+
+// An AVI fixture whose headers give another frame size: the main header's and that of the first
+// video stream's format, whatever the fixture held.
+std::string Resized(std::string avi, int width, int height) {
+    const size_t main = avi.find("avih");
+    const size_t format = avi.find("strf", avi.find("vids"));
+    if (main == std::string::npos || format == std::string::npos) {
+        ADD_FAILURE() << "not an AVI fixture with a video stream";
+        return avi;
+    }
+    PutLittleEndian32(avi, main + 8 + 32, width);
+    PutLittleEndian32(avi, main + 8 + 36, height);
+    PutLittleEndian32(avi, format + 8 + 4, width);
+    PutLittleEndian32(avi, format + 8 + 8, height);
+    return avi;
 }
 
 // Evaluates `script` after the stand-ins, in a fresh environment.
@@ -131,7 +154,8 @@ class ScriptEvaluation : public testing::Test {
             return {};
         }
         if (source.ends_with(".avi")) {
-            const std::string path = dir.Write("capture 1.avi", test::ReadAll(kDataDir + source));
+            const std::string path = dir.Write(
+                "capture 1.avi", Resized(test::ReadAll(kDataDir + source), row.width, row.height));
             model.Sources.Lines.Add(path);
             return {{path, clip}};
         }
@@ -258,6 +282,12 @@ void DenoiseTypedByHand(WindowModel& model) {
     ChooseDenoise(model, "my denoise", -1);
 }
 
+struct Denoiser {
+    const char* name;
+    void (*choose)(WindowModel&);
+    bool toYv12;
+};
+
 // Every source format with every denoiser, the crop fitted to the source as the job reader fits
 // it: fft3dgpu takes YV12 only, so the script converts, and must still crop what the source
 // accepts and convert what the conversion accepts.
@@ -272,11 +302,6 @@ TEST_F(ScriptEvaluation, EveryDenoiserGivesAClipOnEverySourceFormat) {
         {"rgb32_720x576.avi", "RGB32", true},
         {"yuy2_720x576.avi", "YUY2", false},
         {"pal_720x576.avi", "YV12", false},
-    };
-    struct Denoiser {
-        const char* name;
-        void (*choose)(WindowModel&);
-        bool toYv12;
     };
     const Denoiser denoisers[] = {
         {"No denoise", NoDenoise, false},
@@ -307,6 +332,64 @@ TEST_F(ScriptEvaluation, EveryDenoiserGivesAClipOnEverySourceFormat) {
                        "0,1000", denoiser.choose, 1000,
                        source.rgb ? clipping.rgbWidth : clipping.yuvWidth,
                        even ? clipping.yuvHeight : clipping.rgbHeight,
+                       denoiser.toYv12 ? "YV12" : source.pixelType});
+            }
+        }
+    }
+}
+
+// The same on sources of an odd width or height, with and without cropping: whatever reaches
+// ConvertToYV12 has an even size, and nothing else loses a pixel.
+TEST_F(ScriptEvaluation, OddSourcesGiveAClipWithEveryDenoiserCroppedOrNot) {
+    struct Source {
+        const char* file;
+        const char* pixelType;
+        int width, height;
+        bool rgb;
+    };
+    const Source sources[] = {
+        {"rgb24_720x576.avi", "RGB24", 719, 575, true},
+        {"rgb32_720x576.avi", "RGB32", 719, 575, true},
+        {"yuy2_720x576.avi", "YUY2", 720, 575, false},
+        {"rgb32_720x576.avi", "RGB32", 720, 576, true},
+        {"pal_720x576.avi", "YV12", 720, 576, false},
+        // A script of the user's, whose size is found only when AviSynth opens it.
+        {"own.avs", "RGB32", 719, 575, true},
+    };
+    // A denoiser typed by hand leaves the FluxSmooth LoadPlugin line last, which gives no clip
+    // unless a crop follows it.
+    const Denoiser denoisers[] = {
+        {"No denoise", NoDenoise, false},
+        {"Strong denoise", StrongDenoise, false},
+        {"FFT3D", Fft3d, true},
+    };
+    for (const auto& source : sources) {
+        for (const auto& denoiser : denoisers) {
+            for (const bool cropping : {false, true}) {
+                const std::string name = std::string(source.pixelType) + " " + source.file + " " +
+                                         IntToStr(source.width) + "x" + IntToStr(source.height) +
+                                         ", " + denoiser.name + (cropping ? ", cropped" : "");
+                SCOPED_TRACE(name);
+                const bool own = std::string(source.file) == "own.avs";
+                // "1,2,2,3" keeps a width of 716 of 719 and 720 alike, and any height of RGB but
+                // an even one of YUV; of an unknown size the job reader rounds the insets up to
+                // even.
+                int width = source.width;
+                int height = source.height;
+                if (cropping && own) {
+                    width -= 4;
+                    height -= 6;
+                } else if (cropping) {
+                    width = 716;
+                    height -= 5;
+                    height -= source.rgb ? 0 : height % 2;
+                }
+                if (denoiser.toYv12) {
+                    width -= width % 2;
+                    height -= height % 2;
+                }
+                Check({name.c_str(), source.file, source.pixelType, source.width, source.height,
+                       cropping ? "1,2,2,3" : "", "0,1000", denoiser.choose, 1000, width, height,
                        denoiser.toYv12 ? "YV12" : source.pixelType});
             }
         }

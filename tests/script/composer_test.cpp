@@ -23,6 +23,13 @@ using test::ReadAll;
 using test::TempDir;
 using Lines = std::vector<std::string>;
 
+const std::string kAviDir = MORVEK_TEST_DATA_DIR "avi/";
+const std::string kFft3d = "fft3dgpu(OH=16,OW=16,BH=48,BW=48,BT=4,plane=4,Sigma=2,Sharpen=1)";
+// What a script written for a size not known at saving does before the conversion to YV12.
+const Lines kCutInScript = {
+    "# ConvertToYV12 needs an even width and height: an odd last column or row is cut off",
+    "Crop(0,0,-(Width%2),-(Height%2))"};
+
 // A temporary folder whose path does not itself look like an AVI or AVS name, so the source line
 // depends only on what a test puts there.
 std::unique_ptr<TempDir> NeutralTempDir() {
@@ -243,7 +250,8 @@ TEST_F(SaveAVSTest, FilterLinesFollowTheDeinterlaceAndDenoiseChoices) {
           "fft3dgpu(OH=16,OW=16,BH=48,BW=48,BT=4,plane=4,Sigma=2,Sharpen=1)"}},
         {"Interlaced", "typed by hand", -1, {Plugin("FluxSmooth.dll")}},
     };
-    model.Sources.Lines.Add(Source("film.avi"));
+    // A real AVI of an even size, which the conversion to YV12 takes as it is.
+    model.Sources.Lines.Add(dir.Write("film.avi", ReadAll(kAviDir + "pal_720x576.avi")));
     UseJobFile({"0:10"});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.deinterlace + " / " + c.denoise);
@@ -294,15 +302,17 @@ TEST_F(SaveAVSTest, WithFft3dTheCropComesBeforeTheConversionAtAnEvenSize) {
     struct Case {
         std::string left, width, height;
         std::string expected;
+        bool cutInScript = false;
     };
     const Case cases[] = {
         // The worked example on an RGB source: the crop starts on an odd pixel.
         {"13", "700", "560", "Crop(13,8,700,560)"},
         {"2", "716", "571", "Crop(2,8,716,570)"},
         {"3", "715", "1", "Crop(3,8,714,1)"},
-        {"10", "?", "?", "Crop(10,8,-6,-4)"},
-        {"10", "-7", "wide", "Crop(10,8,-7,wide)"},
-        {"10", "$2BD", "0x231", "Crop(10,8,$2BD,0x231)"},
+        // What these keep is not known here: the script cuts an odd last column or row itself.
+        {"10", "?", "?", "Crop(10,8,-6,-4)", true},
+        {"10", "-7", "wide", "Crop(10,8,-7,wide)", true},
+        {"10", "$2BD", "0x231", "Crop(10,8,$2BD,0x231)", true},
     };
     model.Sources.Lines.Add(Source("film.avi"));
     UseJobFile({"0:10"});
@@ -320,12 +330,56 @@ TEST_F(SaveAVSTest, WithFft3dTheCropComesBeforeTheConversionAtAnEvenSize) {
 
         SaveAVS(model, desktop);
 
+        Lines expected = {Plugin("FluxSmooth.dll"), c.expected};
+        if (c.cutInScript) {
+            expected.insert(expected.end(), kCutInScript.begin(), kCutInScript.end());
+        }
+        expected.insert(expected.end(), {"ConvertToYV12()", kFft3d});
         const Lines lines = Written();
-        ASSERT_EQ(lines.size(), 6u);
-        EXPECT_EQ(Lines(lines.begin() + 2, lines.end()),
-                  (Lines{Plugin("FluxSmooth.dll"), c.expected, "ConvertToYV12()",
-                         "fft3dgpu(OH=16,OW=16,BH=48,BW=48,BT=4,plane=4,Sigma=2,Sharpen=1)"}));
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(Lines(lines.begin() + 2, lines.end()), expected);
     }
+}
+
+TEST_F(SaveAVSTest, WithFft3dAndNoCropAnOddSourceLosesItsLastColumnOrRow) {
+    struct Case {
+        std::string source;
+        Lines cut;
+    };
+    const Case cases[] = {
+        {"pal_720x576.avi", {}},
+        {"odd_719x575_audio.avi",
+         {"# ConvertToYV12 needs an even width and height: the last column and row are cut off",
+          "Crop(0,0,-1,-1)"}},
+        // Not measured here: an AVI of another kind, or a script of the user's.
+        {"", kCutInScript},
+    };
+    UseJobFile({"0:10"});
+    model.Denoise.Text = "FFT3D";
+    model.Denoise.ItemIndex = 4;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        model.Sources.Lines.Clear();
+        model.Sources.Lines.Add(
+            dir.Write("film.avi", c.source.empty() ? "video" : ReadAll(kAviDir + c.source)));
+
+        SaveAVS(model, desktop);
+
+        Lines expected = {Plugin("FluxSmooth.dll")};
+        expected.insert(expected.end(), c.cut.begin(), c.cut.end());
+        expected.insert(expected.end(), {"ConvertToYV12()", kFft3d});
+        const Lines lines = Written();
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(Lines(lines.begin() + 2, lines.end()), expected);
+    }
+    // Without FFT3D nothing is cut.
+    model.Denoise.Text = "Low denoise";
+    model.Denoise.ItemIndex = 1;
+    SaveAVS(model, desktop);
+    const Lines lines = Written();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(Lines(lines.begin() + 2, lines.end()),
+              (Lines{Plugin("FluxSmooth.dll"), "FluxSmooth(5,7)"}));
 }
 
 TEST_F(SaveAVSTest, WithoutAJobFileOnlyFadeAndAutoCropFollowTheSourceLine) {
