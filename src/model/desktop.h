@@ -7,6 +7,7 @@
 #include "model/controls.h"
 #include "runner/avisynth_answer.h"
 #include "runner/execute.h"
+#include "runner/short_name.h"
 
 namespace morvek {
 
@@ -39,6 +40,13 @@ class Desktop {
     virtual StartResult ExecuteAndWait(const std::string& commandLine,
                                        const std::string& currentDir, bool showMinimized,
                                        bool wait) = 0;
+
+    // The short name by which the outside program `program` opens `path` (runner/short_name.h);
+    // asking Wine for it starts a program, which is waited for as ExecuteAndWait waits.
+    virtual std::optional<std::string> ShortPathName(const std::string& program,
+                                                     const std::string& path) {
+        return morvek::ShortPathName(program, path);
+    }
 
     // Told before each outside program of a batch starts, and once when the batch ends.
     virtual void ReportProgress(const Progress& progress) = 0;

@@ -9,6 +9,7 @@
 #include "base/path.h"
 #include "base/text.h"
 #include "base/text_list.h"
+#include "model/program_name.h"
 #include "runner/command_line.h"
 #include "script/script_string.h"
 
@@ -29,11 +30,42 @@ std::optional<std::string> CallArgument(std::string_view line, std::string_view 
 
 }  // namespace
 
+std::string IndexerProgram(const std::string& programFolder, PathStyle style) {
+    return programFolder + NativeRelative("\\DGIndex\\DGIndex.exe", style);
+}
+
+std::optional<std::string> IndexerInputs(const std::vector<std::string>& files, Desktop& desktop) {
+    std::string inputs;
+    for (size_t i = 0; i < files.size(); ++i) {
+        const std::string& file = files[i];
+        std::string input = file;
+        if (input.find(',') != std::string::npos) {
+            const std::optional<std::string> shortName =
+                desktop.ShortPathName(IndexerProgram(desktop.ProgramFolder()), file);
+            if (!shortName || shortName->find(',') != std::string::npos) {
+                desktop.ShowMessage(
+                    kProgramName,
+                    file +
+                        "\n\nDGIndex reads its input files as one list separated by commas, and "
+                        "this name holds a comma; the system gives it no short name without "
+                        "one.\n\nNothing was indexed. Rename the file or its folder without "
+                        "commas.");
+                return std::nullopt;
+            }
+            input = *shortName;
+        }
+        if (i > 0) {
+            inputs += ',';
+        }
+        inputs += input;
+    }
+    return inputs;
+}
+
 std::string DGIndexCommandLine(const std::string& programFolder, const std::string& inputs,
                                const std::string& scriptPath, PathStyle style) {
     const std::string base = ChangeFileExt(scriptPath, "", style);
-    // The program folder ends with its separator, so the program path holds a doubled one.
-    const std::string program = programFolder + NativeRelative("\\DGIndex\\DGIndex.exe", style);
+    const std::string program = IndexerProgram(programFolder, style);
     return JoinCommandLine({program, "-IA=1", "-FO=0", "-YR=2", "-TN=1", "-OM=1",
                             "-IF=[" + inputs + "]", "-DSD=0", "-DRC=0", "-DSA=0",
                             "-OF=[" + base + "]", "-exit"});

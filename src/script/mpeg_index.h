@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/path.h"
 #include "model/desktop.h"
@@ -17,6 +18,12 @@ namespace morvek {
 StartFailures GenerateAVS(const std::string& inputs, const std::string& scriptPath,
                           Desktop& desktop);
 
+// The inputs for GenerateAVS: `files` joined by commas, as DGIndex reads its list of inputs. A
+// name that holds a comma would be read as two, so it goes by its short name, which holds none.
+// Nothing when a file has no such name: then nothing is to be indexed, and one box has said which
+// file and why.
+std::optional<std::string> IndexerInputs(const std::vector<std::string>& files, Desktop& desktop);
+
 // The path of a demuxed audio file that starts with `base`, or "Not_Found".
 std::string FindDemuxedAudio(const std::string& base);
 
@@ -24,6 +31,10 @@ std::string FindDemuxedAudio(const std::string& base);
 std::string ParseAudioDelay(const std::string& audioPath);
 
 // The pieces of GenerateAVS, each a pure text function.
+
+// DGIndex/DGIndex.exe below `programFolder`, which ends with its separator: so the path holds a
+// doubled one.
+std::string IndexerProgram(const std::string& programFolder, PathStyle style = kNativePathStyle);
 
 // The whole DGIndex command line that indexes `inputs` into the project named after
 // `scriptPath`; the program is DGIndex/DGIndex.exe below `programFolder`.

@@ -57,11 +57,13 @@ void TakeSources(WindowModel& model, Desktop& desktop, const std::vector<std::st
     TextList before = sources;
     AddFileNames(sources, files);
     // Earlier entries of the list are indexed together with the new ones.
-    std::string inputs = sources[0];
-    for (size_t i = 1; i < sources.Count(); ++i) {
-        inputs += "," + sources[i];
+    const std::optional<std::string> inputs = IndexerInputs(sources.Lines(), desktop);
+    if (!inputs) {
+        sources = std::move(before);
+        model.AddToSourceScript.Enabled = addToSourceBefore;
+        return;
     }
-    if (const StartFailures failures = GenerateAVS(inputs, scriptPath, desktop);
+    if (const StartFailures failures = GenerateAVS(*inputs, scriptPath, desktop);
         !failures.Empty()) {
         // No loader script to stand for the streams: the list is as it was before.
         sources = std::move(before);

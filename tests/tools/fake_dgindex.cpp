@@ -2,8 +2,10 @@
 // for -IF=[Inputs] -OF=[Base]: the project Base.D2V, which lists the inputs, and one demuxed
 // audio file Base + suffix for every suffix in MORVEK_DGINDEX_AUDIO (separated by "|"), e.g.
 // " T01 DELAY -66ms.mpa". MORVEK_DGINDEX_PROJECT names the project's extension another way
-// (".d2v").
+// (".d2v"). With MORVEK_DGINDEX_OPEN_INPUTS set, it opens every input as the indexer does and
+// writes nothing when one does not open.
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -35,9 +37,18 @@ int main(int argc, char** argv) {
     const std::string inputs = Bracketed(argc, argv, "-IF=[");
     std::string files;
     int count = 0;
+    const bool openInputs = std::getenv("MORVEK_DGINDEX_OPEN_INPUTS") != nullptr;
     for (size_t start = 0; start <= inputs.size(); ++count) {
         const size_t comma = std::min(inputs.find(',', start), inputs.size());
-        files += inputs.substr(start, comma - start) + "\r\n";
+        const std::string input = inputs.substr(start, comma - start);
+        if (openInputs) {
+            std::FILE* file = std::fopen(input.c_str(), "rb");
+            if (file == nullptr) {
+                return 2;
+            }
+            std::fclose(file);
+        }
+        files += input + "\r\n";
         start = comma + 1;
     }
     const char* extension = std::getenv("MORVEK_DGINDEX_PROJECT");

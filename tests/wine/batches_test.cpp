@@ -3,6 +3,7 @@
 // uses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "fake_desktop.h"
 #include "model/window_model.h"
 #include "script/mpeg_index.h"
+#include "script/source_selection.h"
 #include "temp_dir.h"
 #include "test_platform.h"
 #include "tool_calls.h"
@@ -137,6 +139,39 @@ TEST_P(WindowsTools, MpegIndexingNamesTheFilesTheWindowsIndexerWrote) {
         EXPECT_NE(projectText.find("\r\n" + input + "\r\n"), std::string::npos) << input;
     }
     EXPECT_EQ(ReadAll(demuxed), "mpa");
+}
+
+// DGIndex reads its inputs as one list separated by commas: a name holding one goes by the short
+// name Wine gives it, which the Windows indexer opens as the same file.
+TEST_P(WindowsTools, AnMpegNameWithACommaReachesTheWindowsIndexerByItsShortName) {
+    TempDir tmp;
+    ToolLog log(tmp / "calls.log");
+    const std::string prog = tmp.MakeDir("Morvek Program") + "/";
+    Install("fake_dgindex", prog + "DGIndex/DGIndex.exe");
+    const test::ScopedEnv openInputs("MORVEK_DGINDEX_OPEN_INPUTS", "1");
+    const std::string video = tmp.MakeDir("Disc 1, 2") + "/";
+    const std::string film = video + "film,part 1.mpg";
+    for (const std::string& file : {video + "extra.mpg", film}) {
+        test::WriteAll(file, "mpeg");
+    }
+    FakeDesktop desktop(prog);
+    WindowModel model;
+
+    TakeSources(model, desktop, {video + "extra.mpg", film});
+
+    EXPECT_TRUE(desktop.Messages.empty()) << desktop.Messages.at(0).Text;
+    const auto calls = log.Calls();
+    ASSERT_EQ(calls.size(), 1u);
+    ASSERT_EQ(calls[0].Args.size(), 12u);
+    const std::string list = calls[0].Args[6];
+    ASSERT_TRUE(list.starts_with("-IF=[") && list.ends_with("]")) << list;
+    const std::string inputs = list.substr(5, list.size() - 6);
+    // Two names, each opened by the indexer (it writes no project when one does not open).
+    EXPECT_EQ(std::count(inputs.begin(), inputs.end(), ','), 1) << inputs;
+    EXPECT_NE(inputs.find("~"), std::string::npos) << inputs;
+    EXPECT_EQ(model.Sources.Lines.Lines(), std::vector<std::string>{video + "extra.AVS"});
+    EXPECT_TRUE(Exists(video + "extra.D2V"));
+    EXPECT_TRUE(Exists(video + "extra.AVS"));
 }
 
 INSTANTIATE_TEST_SUITE_P(, WindowsTools, ::testing::Values(Bits::k32, Bits::k64), BitsName);

@@ -12,6 +12,11 @@ StartResult ToolkitDesktop::ExecuteAndWait(const std::string& commandLine,
                                   [this] { HandleEvents(); });
 }
 
+std::optional<std::string> ToolkitDesktop::ShortPathName(const std::string& program,
+                                                         const std::string& path) {
+    return morvek::ShortPathName(program, path, [this] { HandleEvents(); });
+}
+
 std::string ToolkitDesktop::ProgramFolder() {
     return ExecutableFolder();
 }

@@ -16,6 +16,8 @@ class ToolkitDesktop : public Desktop {
     // runner/execute.h's, handling the window's events while it waits.
     StartResult ExecuteAndWait(const std::string& commandLine, const std::string& currentDir,
                                bool showMinimized, bool wait) override;
+    std::optional<std::string> ShortPathName(const std::string& program,
+                                             const std::string& path) override;
     void ReportProgress(const Progress&) override {}
     void ReportIdle() override {}
     std::string ProgramFolder() override;
