@@ -28,6 +28,8 @@ struct ScriptOpening {
         NoAviSynth,  // AviSynth.dll could not be loaded or has no C interface: Error says why
         NoAnswer,    // the child ended without an answer that could be read (a plugin crashed it)
         TimedOut,    // no answer within the limit; the child was stopped
+        NotChecked,  // the script cannot be handed to the child: Error says why
+        NoWine32,    // Wine started the 32-bit child but ran nothing of it: Error says what to do
     };
     Outcome Result = Outcome::NoAnswer;
     ClipFacts Clip;

@@ -226,12 +226,17 @@ int AnswerForScript(const std::string& answerHandle, const std::string& scriptPa
     // A plugin that fails must not stop on a system error box nobody sees.
     ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
     ::SetUnhandledExceptionFilter(EndOnFault);
-    char* end = nullptr;
-    const unsigned long long value = strtoull(answerHandle.c_str(), &end, 10);
-    if (answerHandle.empty() || *end != '\0') {
-        return 2;
+    HANDLE out = nullptr;
+    if (answerHandle == kAnswerOnStandardOutput) {
+        out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    } else {
+        char* end = nullptr;
+        const unsigned long long value = strtoull(answerHandle.c_str(), &end, 10);
+        if (answerHandle.empty() || *end != '\0') {
+            return 2;
+        }
+        out = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(value));
     }
-    HANDLE out = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(value));
     const std::string answer = WriteAvisynthAnswer(OpenWithAvisynth(scriptPath));
     DWORD written = 0;
     const bool ok =

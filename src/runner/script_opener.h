@@ -7,28 +7,38 @@
 
 namespace morvek {
 
-// Windows only: the user's AviSynth opens a script in a child process, so that a plugin that
-// crashes or hangs takes only the child with it. The child is a program (morvek.exe itself)
-// started with kOpenScriptArgument, the decimal value of an inherited pipe handle to write its
-// answer to (avisynth_answer.h), and the script's path.
+// The user's AviSynth opens a script in a child process, so that a plugin that crashes or hangs
+// takes only the child with it. The child is a Windows program started with kOpenScriptArgument,
+// where to write its answer (avisynth_answer.h) and the script's path. On Windows it is
+// morvek.exe itself, and the answer goes to an inherited pipe handle given by its decimal value.
+// On Linux the user's AviSynth is a Windows DLL in their Wine prefix: the child is the small
+// 32-bit Windows program kAvisynthChild beside this program, started through Wine, and the answer
+// comes on its standard output ("-").
 
 inline constexpr const char* kOpenScriptArgument = "--open-script";
+inline constexpr const char* kAnswerOnStandardOutput = "-";
+inline constexpr const char* kAvisynthChild = "morvek-avisynth.exe";
 inline constexpr int kAvisynthLimitSeconds = 30;
 
-// Whether LoadLibrary's search would find an AviSynth.dll for this program: its folder, the
-// system's folders, the current folder and PATH. Loads nothing.
-bool AvisynthInstalled();
+// Whether the child would find an AviSynth.dll; a quick look that starts and loads nothing. On
+// Windows: LoadLibrary's search for this program (its folder, the system's folders, the current
+// folder and PATH). On Linux: Wine on PATH, the child `program` (empty: the one beside this
+// program), and an AviSynth.dll where Wine's loader looks for the child's: the child's folder, or
+// the system folder of the 32-bit programs of the Wine prefix (WINEPREFIX, else ~/.wine), which
+// must exist already.
+bool AvisynthInstalled(const std::string& program = {});
 
-// Starts `program` (empty: this program) as the child for `scriptPath` and waits for its answer,
-// calling `whileWaiting` every few dozen milliseconds; a child that has not answered after
-// `limitSeconds` is stopped (TimedOut). Throws std::runtime_error with the system's reason when
-// the child cannot be started.
+// Starts `program` (empty: this program on Windows, the child beside it on Linux) as the child for
+// `scriptPath` and waits for its answer, calling `whileWaiting` every few dozen milliseconds; a
+// child that has not answered after `limitSeconds` is stopped (TimedOut). Throws
+// std::runtime_error with the system's reason when the child cannot be started.
 ScriptOpening OpenScriptInChild(const std::string& program, const std::string& scriptPath,
                                 int limitSeconds, const std::function<void()>& whileWaiting);
 
 // The child's side, in the child process: loads AviSynth.dll by the standard search, opens the
 // script through AviSynth's C interface (Import, then the clip's video and audio information) and
-// writes the answer to `answerHandle`. Its exit code.
+// writes the answer to `answerHandle` (kAnswerOnStandardOutput: its standard output). Its exit
+// code.
 int AnswerForScript(const std::string& answerHandle, const std::string& scriptPath);
 
 }  // namespace morvek

@@ -48,7 +48,7 @@ void TakeAvailable(HANDLE pipe, std::string& answer) {
 
 }  // namespace
 
-bool AvisynthInstalled() {
+bool AvisynthInstalled(const std::string& /*program*/) {
     char found[MAX_PATH];
     return ::SearchPathA(nullptr, "AviSynth.dll", nullptr, MAX_PATH, found, nullptr) > 0;
 }

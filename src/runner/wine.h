@@ -23,4 +23,9 @@ std::optional<std::string> FindWineLoader(const std::string& searchPath);
 // The same with the PATH of this process (the system's default path when PATH is not set).
 std::optional<std::string> FindWineLoader();
 
+// The path by which a Windows program under Wine opens the file at the absolute `path`: on
+// `drive` ("Z:"), the drive that shows the root folder, with backslashes. Nothing for a name that
+// Windows cannot hold (one with \ : * ? " < > |), which no Windows program can open.
+std::optional<std::string> PathUnderWine(const std::string& path, const std::string& drive);
+
 }  // namespace morvek

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 namespace morvek {
@@ -88,6 +89,20 @@ std::optional<std::string> FindWineLoader(const std::string& searchPath) {
 std::optional<std::string> FindWineLoader() {
     const char* path = std::getenv("PATH");
     return FindWineLoader(path != nullptr ? path : "/bin:/usr/bin");
+}
+
+std::optional<std::string> PathUnderWine(const std::string& path, const std::string& drive) {
+    if (path.empty() || path[0] != '/') {
+        return std::nullopt;
+    }
+    std::string windows = drive;
+    for (const char c : path) {
+        if (std::strchr("\\:*?\"<>|", c) != nullptr) {
+            return std::nullopt;
+        }
+        windows += c == '/' ? '\\' : c;
+    }
+    return windows;
 }
 
 }  // namespace morvek

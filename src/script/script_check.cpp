@@ -103,6 +103,12 @@ void OpenWrittenScript(const std::string& path, Desktop& desktop) {
                                                   std::string(code) + ")");
             break;
         }
+        case Outcome::NotChecked:
+            desktop.ShowNote(ExtractFileName(path) + ": not checked by AviSynth: " + opening.Error);
+            break;
+        case Outcome::NoWine32:
+            desktop.ShowMessage(kProgramName, path + ":\n\n" + opening.Error);
+            break;
         case Outcome::NoAviSynth:
             // An AviSynth.dll that does not load (one for another kind of Windows, say) is no
             // AviSynth of this program's: as without one.

@@ -60,6 +60,11 @@ TEST(OpenWrittenScript, ShowsTheClipInTheCaptionAndAnyFailureInOneBox) {
          ":\n\nAviSynth did not answer within 30 s"},
         {test::Opening(Outcome::NoAnswer, {}, "", 0xC0000005), "",
          ":\n\nAviSynth ended without an answer (exit code 0xC0000005)"},
+        // Under Wine: a name no Windows program can open, and a Wine without its 32-bit part.
+        {test::Opening(Outcome::NotChecked, {}, "a Windows program cannot open a name with :"),
+         "movie.AVS: not checked by AviSynth: a Windows program cannot open a name with :", ""},
+        {test::Opening(Outcome::NoWine32, {}, "Install Wine's 32-bit part."), "",
+         ":\n\nInstall Wine's 32-bit part."},
         // A DLL by that name that is no AviSynth of this program's: as without one.
         {test::Opening(Outcome::NoAviSynth, {}, "AviSynth.dll cannot be loaded"), "", ""},
     };

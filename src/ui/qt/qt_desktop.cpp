@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "runner/script_opener.h"
 #include "ui/common/file_filter.h"
 #include "ui/qt/binding.h"
 
@@ -58,6 +59,17 @@ void QtDesktop::ShowMessage(const std::string& caption, const std::string& text)
 void QtDesktop::Terminate() {
     // Ends the event loop as soon as it runs, not before.
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+bool QtDesktop::HasAvisynth() {
+    return !wineRunsNo32Bit_ && AvisynthInstalled();
+}
+
+ScriptOpening QtDesktop::OpenScript(const std::string& path) {
+    ScriptOpening opening =
+        OpenScriptInChild({}, path, kAvisynthLimitSeconds, [] { WhileProgramRuns(); });
+    wineRunsNo32Bit_ = opening.Result == ScriptOpening::Outcome::NoWine32;
+    return opening;
 }
 
 void WhileProgramRuns() {

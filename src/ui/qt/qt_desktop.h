@@ -31,12 +31,17 @@ class QtDesktop : public ToolkitDesktop {
     std::optional<std::vector<std::string>> ShowOpenDialog(const OpenDialog& dialog) override;
     void ShowMessage(const std::string& caption, const std::string& text) override;
     void Terminate() override;
+    // The user's AviSynth in their Wine prefix, asked through the child beside this program.
+    bool HasAvisynth() override;
+    ScriptOpening OpenScript(const std::string& path) override;
 
   protected:
     void HandleEvents() override { WhileProgramRuns(); }
 
   private:
     QPointer<QWidget> owner_;
+    // Set once Wine showed it cannot run the 32-bit child: the user was told, and is not again.
+    bool wineRunsNo32Bit_ = false;
 };
 
 }  // namespace morvek

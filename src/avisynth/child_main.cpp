@@ -1,0 +1,19 @@
+// The child that opens one script with the user's AviSynth for the Linux window, which starts it
+// through Wine and reads the answer from its standard output. A Windows program of its own, so
+// that a plugin that crashes or hangs takes only the child with it.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "runner/command_line.h"
+#include "runner/script_opener.h"
+
+int main() {
+    // The arguments as the Windows programs read them, in the ANSI code page.
+    const std::vector<std::string> arguments = morvek::SplitCommandLine(::GetCommandLineA());
+    if (arguments.size() != 4 || arguments[1] != morvek::kOpenScriptArgument) {
+        return 2;
+    }
+    return morvek::AnswerForScript(arguments[2], arguments[3]);
+}

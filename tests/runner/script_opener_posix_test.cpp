@@ -1,0 +1,158 @@
+// The Linux side of asking the user's AviSynth: whether to ask at all, and how the child that Wine
+// starts is heard. A shell script stands in for Wine here (the real Wine and AviSynth are in the
+// Qt window's tests), so that each way a child can end is certain.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "base/text.h"
+#include "base/text_list.h"
+#include "runner/script_opener.h"
+#include "runner/wine.h"
+#include "temp_dir.h"
+#include "test_platform.h"
+
+namespace morvek {
+namespace {
+
+using test::ScopedEnv;
+using test::TempDir;
+using Outcome = ScriptOpening::Outcome;
+
+// A Wine whose program does what MORVEK_FAKE_WINE says: answers, hangs, runs nothing, or crashes.
+// It records its arguments, one per line, and its process number.
+constexpr char kFakeWine[] = R"(#!/bin/sh
+dir=$(dirname "$0")
+printf '%s\n' "$@" > "$dir/args"
+echo $$ > "$dir/pid"
+case "$MORVEK_FAKE_WINE" in
+answer) printf 'MORVEK-AVISYNTH 1\nclip 1500 25 1 700 560 YUY2 48000 2\n' ;;
+refuse) printf 'MORVEK-AVISYNTH 1\nerror\nCrop: YUV image can only be cropped by Mod 2 (left side).' ;;
+hang) exec sleep 600 ;;
+nothing) exit 0 ;;
+crash) kill -SEGV $$ ;;
+esac
+)";
+
+class ScriptOpenerPosix : public testing::Test {
+  protected:
+    ScriptOpenerPosix() {
+        const std::string wine = tmp.Write("bin/wine", kFakeWine);
+        ::chmod(wine.c_str(), 0755);
+        tmp.MakeDir("prefix/drive_c/windows/system32");
+        tmp.MakeDir("prefix/drive_c/windows/syswow64");
+        tmp.MakeDir("prefix/dosdevices");
+        EXPECT_EQ(::symlink("/", (tmp / "prefix/dosdevices/z:").c_str()), 0);
+    }
+    // Reads what the fake Wine was started with.
+    std::vector<std::string> WineArguments() const {
+        return SplitLines(test::ReadAll(tmp / "bin/args"));
+    }
+
+    TempDir tmp;
+    const std::string child = tmp.Write("prog/morvek-avisynth.exe", "MZ not really");
+    ScopedEnv path{"PATH", tmp / "bin" + ":/usr/bin:/bin"};
+    ScopedEnv prefix{"WINEPREFIX", tmp / "prefix"};
+};
+
+TEST_F(ScriptOpenerPosix, AsksOnlyWhereWinesLoaderFindsAnAviSynthForTheChild) {
+    EXPECT_FALSE(AvisynthInstalled(child)) << "no AviSynth.dll anywhere";
+    test::WriteAll(tmp / "prefix/drive_c/windows/system32/AviSynth.dll", "MZ");
+    EXPECT_FALSE(AvisynthInstalled(child)) << "a 64-bit system folder is not the child's";
+    test::WriteAll(tmp / "prefix/drive_c/windows/syswow64/AVISYNTH.DLL", "MZ");
+    EXPECT_TRUE(AvisynthInstalled(child));
+    {
+        const ScopedEnv noWine("PATH", tmp / "prog");
+        EXPECT_FALSE(AvisynthInstalled(child)) << "no Wine on PATH";
+    }
+    {
+        // Never a prefix made by this look.
+        const ScopedEnv noPrefix("WINEPREFIX", tmp / "none");
+        EXPECT_FALSE(AvisynthInstalled(child));
+        EXPECT_FALSE(test::Exists(tmp / "none/drive_c"));
+    }
+    EXPECT_FALSE(AvisynthInstalled(tmp / "prog/missing.exe"));
+    EXPECT_FALSE(AvisynthInstalled(tmp.Write("prog/script.exe", "#!/bin/sh\n")));
+
+    // A prefix of 32-bit Windows has system32 only; and a DLL beside the child counts anywhere.
+    ::unlink((tmp / "prefix/drive_c/windows/syswow64/AVISYNTH.DLL").c_str());
+    ::rmdir((tmp / "prefix/drive_c/windows/syswow64").c_str());
+    EXPECT_TRUE(AvisynthInstalled(child));
+    ::unlink((tmp / "prefix/drive_c/windows/system32/AviSynth.dll").c_str());
+    EXPECT_FALSE(AvisynthInstalled(child));
+    test::WriteAll(tmp / "prog/avisynth.dll", "MZ");
+    EXPECT_TRUE(AvisynthInstalled(child));
+}
+
+TEST_F(ScriptOpenerPosix, HearsEveryWayTheChildEnds) {
+    const std::string script = tmp.Write("My Films/film.AVS", "");
+    struct Case {
+        const char* behaviour;
+        Outcome result;
+    };
+    for (const Case& c : {Case{"answer", Outcome::Opened}, Case{"refuse", Outcome::Refused},
+                          Case{"nothing", Outcome::NoWine32}, Case{"crash", Outcome::NoAnswer},
+                          Case{"hang", Outcome::TimedOut}}) {
+        SCOPED_TRACE(c.behaviour);
+        const ScopedEnv behaviour("MORVEK_FAKE_WINE", c.behaviour);
+        int callbacks = 0;
+
+        const ScriptOpening opening = OpenScriptInChild(child, script, 2, [&] { ++callbacks; });
+
+        EXPECT_EQ(opening.Result, c.result);
+        EXPECT_EQ(WineArguments(),
+                  (std::vector<std::string>{child, "--open-script", "-",
+                                            "Z:" + ReplaceAll(script, "/", "\\")}));
+        EXPECT_GT(callbacks, 0);
+        // Whatever it did, it is gone.
+        const int pid = StrToInt(SplitLines(test::ReadAll(tmp / "bin/pid")).at(0));
+        EXPECT_NE(::kill(pid, 0), 0);
+        switch (c.result) {
+            case Outcome::Opened:
+                EXPECT_EQ(opening.Clip.Frames, 1500);
+                EXPECT_EQ(opening.Clip.Width, 700);
+                break;
+            case Outcome::Refused:
+                EXPECT_EQ(opening.Error,
+                          "Crop: YUV image can only be cropped by Mod 2 (left side).");
+                break;
+            case Outcome::NoWine32:
+                EXPECT_NE(opening.Error.find("apt-get install wine32:i386"), std::string::npos);
+                break;
+            case Outcome::NoAnswer:
+                EXPECT_EQ(opening.ExitCode, 128u + SIGSEGV);
+                break;
+            case Outcome::TimedOut:
+                EXPECT_EQ(opening.LimitSeconds, 2);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+TEST_F(ScriptOpenerPosix, ANameNoWindowsProgramCanOpenIsNotHandedOver) {
+    const ScopedEnv behaviour("MORVEK_FAKE_WINE", "answer");
+    for (const char* name : {"a:b.avs", "what?.avs", "say \"hi\".avs", "a\\b.avs", "x|y.avs"}) {
+        SCOPED_TRACE(name);
+        const ScriptOpening opening = OpenScriptInChild(child, tmp / name, 2, {});
+        EXPECT_EQ(opening.Result, Outcome::NotChecked);
+        EXPECT_NE(opening.Error.find("\\ : * ? \" < > |"), std::string::npos) << opening.Error;
+        EXPECT_FALSE(test::Exists(tmp / "bin/args"));
+    }
+}
+
+TEST(PathUnderWine, PutsTheRootOnItsDriveWithBackslashes) {
+    EXPECT_EQ(PathUnderWine("/home/me/My Films/film.AVS", "Z:"),
+              "Z:\\home\\me\\My Films\\film.AVS");
+    EXPECT_EQ(PathUnderWine("/v/Grüße, café.avs", "Y:"), "Y:\\v\\Grüße, café.avs");
+    EXPECT_EQ(PathUnderWine("film.avs", "Z:"), std::nullopt);
+    EXPECT_EQ(PathUnderWine("/v/a*b.avs", "Z:"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace morvek
