@@ -4,7 +4,6 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-#include "runner/script_opener.h"
 #include "ui/common/file_filter.h"
 #include "ui/qt/binding.h"
 
@@ -62,12 +61,12 @@ void QtDesktop::Terminate() {
 }
 
 bool QtDesktop::HasAvisynth() {
-    return !wineRunsNo32Bit_ && AvisynthInstalled();
+    return !wineRunsNo32Bit_ && AvisynthInstalled(opener_);
 }
 
 ScriptOpening QtDesktop::OpenScript(const std::string& path) {
     ScriptOpening opening =
-        OpenScriptInChild({}, path, kAvisynthLimitSeconds, [] { WhileProgramRuns(); });
+        OpenScriptInChild(opener_, path, limitSeconds_, [] { WhileProgramRuns(); });
     wineRunsNo32Bit_ = opening.Result == ScriptOpening::Outcome::NoWine32;
     return opening;
 }

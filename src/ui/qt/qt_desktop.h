@@ -3,7 +3,10 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <string>
+#include <utility>
 
+#include "runner/script_opener.h"
 #include "ui/common/toolkit_desktop.h"
 
 class QFileDialog;
@@ -27,6 +30,11 @@ class QtDesktop : public ToolkitDesktop {
   public:
     // Dialogs and message boxes shown after this belong to `window`.
     void SetOwner(QWidget* window) { owner_ = window; }
+    // The child that opens scripts (empty: the one beside this program) and how long it may take.
+    void SetScriptOpener(std::string program, int limitSeconds) {
+        opener_ = std::move(program);
+        limitSeconds_ = limitSeconds;
+    }
 
     std::optional<std::vector<std::string>> ShowOpenDialog(const OpenDialog& dialog) override;
     void ShowMessage(const std::string& caption, const std::string& text) override;
@@ -42,6 +50,8 @@ class QtDesktop : public ToolkitDesktop {
     QPointer<QWidget> owner_;
     // Set once Wine showed it cannot run the 32-bit child: the user was told, and is not again.
     bool wineRunsNo32Bit_ = false;
+    std::string opener_;
+    int limitSeconds_ = kAvisynthLimitSeconds;
 };
 
 }  // namespace morvek
