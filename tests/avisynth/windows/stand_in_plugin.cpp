@@ -8,15 +8,26 @@
 
 namespace {
 
+// The functions of the AviSynth.dll that loads the plugin, found as a plugin built against any
+// AviSynth finds them, whatever names the import library of this build's core gives them.
+template <typename Function>
+Function Avisynth(const char* name) {
+    return reinterpret_cast<Function>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("AviSynth.dll"), name)));
+}
+
 AVS_Value AVSC_CC Apply(AVS_ScriptEnvironment*, AVS_Value args, void*) {
 #ifdef MORVEK_PLUGIN_HANGS
     ::Sleep(INFINITE);
 #endif
 #ifdef MORVEK_PLUGIN_CRASHES
-    *static_cast<volatile int*>(nullptr) = 0;
+    // A write to a page that may not be written. Not the null page: under qemu's user-mode
+    // emulation 32-bit Wine's null page can be written.
+    void* page = ::VirtualAlloc(nullptr, 4096, MEM_RESERVE | MEM_COMMIT, PAGE_NOACCESS);
+    *static_cast<volatile int*>(page) = 0;
 #endif
     AVS_Value clip;
-    avs_copy_value(&clip, avs_array_elt(args, 0));
+    Avisynth<decltype(&avs_copy_value)>("avs_copy_value")(&clip, avs_array_elt(args, 0));
     return clip;
 }
 
@@ -24,6 +35,7 @@ AVS_Value AVSC_CC Apply(AVS_ScriptEnvironment*, AVS_Value args, void*) {
 
 extern "C" __declspec(dllexport) const char* AVSC_CC
     avisynth_c_plugin_init(AVS_ScriptEnvironment* env) {
-    avs_add_function(env, MORVEK_PLUGIN_FUNCTION, MORVEK_PLUGIN_PARAMETERS, Apply, nullptr);
+    Avisynth<decltype(&avs_add_function)>("avs_add_function")(
+        env, MORVEK_PLUGIN_FUNCTION, MORVEK_PLUGIN_PARAMETERS, Apply, nullptr);
     return "Morvek's stand-in for " MORVEK_PLUGIN_FUNCTION;
 }
