@@ -3,6 +3,7 @@
 // build or to run; the few types it passes are declared here as AviSynth's C header has them.
 #include <windows.h>
 
+#include <cfloat>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -58,7 +59,17 @@ template <typename Result, typename... Args>
 Result Call(FARPROC function, Args... args) {
     return reinterpret_cast<Result (*)(Args...)>(function)(args...);
 }
+
+// 64-bit code computes in SSE registers; the x87 unit's precision is no concern.
+void UseTheFloatingPointOfMsvcPrograms() {}
 #else
+// MinGW's start-up sets the x87 unit to 64-bit precision (control word 0x037F); MSVC programs,
+// the usual hosts of AviSynth and its plugins (built with MSVC, many computing with the x87),
+// run at 53 bits, and so do plugins here.
+void UseTheFloatingPointOfMsvcPrograms() {
+    _controlfp(_PC_53, _MCW_PC);
+}
+
 // 32-bit AviSynths differ in who takes the arguments off the stack: official builds (2.6, MSVC
 // AviSynth+) export __stdcall functions under undecorated names, GCC builds __cdecl functions
 // under the same names, and 2.5 exports __stdcall under decorated names only. Nothing in the DLL
@@ -287,6 +298,7 @@ int AnswerForScript(const std::string& answerHandle, const std::string& scriptPa
         return 2;
     }
     HANDLE out = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(value));
+    UseTheFloatingPointOfMsvcPrograms();
     const std::string answer = WriteAvisynthAnswer(OpenWithAvisynth(scriptPath));
     DWORD written = 0;
     const bool ok =

@@ -35,7 +35,8 @@ foreach(plugin
         "FluxSmooth|FluxSmooth|${flux_parameters}|"
         "AutoCrop|AutoCrop|c[mode]i[wMultOf]i[hMultOf]i[leftAdd]i[rightAdd]i[topAdd]i[bottomAdd]i[threshold]i[samples]i[samplestartframe]i[sampleendframe]i[aspect]i|"
         "HangingFluxSmooth|FluxSmooth|${flux_parameters}|MORVEK_PLUGIN_HANGS"
-        "CrashingFluxSmooth|FluxSmooth|${flux_parameters}|MORVEK_PLUGIN_CRASHES")
+        "CrashingFluxSmooth|FluxSmooth|${flux_parameters}|MORVEK_PLUGIN_CRASHES"
+        "X87FluxSmooth|FluxSmooth|${flux_parameters}|MORVEK_PLUGIN_WANTS_53_BIT_X87")
     string(REPLACE "|" ";" fields "${plugin}")
     list(GET fields 0 name)
     list(GET fields 1 function)

@@ -1,7 +1,9 @@
 // A stand-in for a plugin the scripts load, built once per plugin through AviSynth's C plugin
 // interface: one function with the plugin's own parameters that gives back the clip it was given.
 // MORVEK_PLUGIN_FUNCTION and MORVEK_PLUGIN_PARAMETERS name it; MORVEK_PLUGIN_HANGS makes it never
-// return and MORVEK_PLUGIN_CRASHES makes it fault, as a broken plugin does.
+// return and MORVEK_PLUGIN_CRASHES makes it fault, as a broken plugin does;
+// MORVEK_PLUGIN_WANTS_53_BIT_X87 makes it refuse to work unless the x87 unit is as in MSVC
+// programs.
 #include <windows.h>
 
 #include <avisynth_c.h>
@@ -19,6 +21,14 @@ Function Avisynth(const char* name) {
 AVS_Value AVSC_CC Apply(AVS_ScriptEnvironment*, AVS_Value args, void*) {
 #ifdef MORVEK_PLUGIN_HANGS
     ::Sleep(INFINITE);
+#endif
+#ifdef MORVEK_PLUGIN_WANTS_53_BIT_X87
+    // As plugins built with MSVC for 32-bit AviSynth expect the x87 unit.
+    unsigned short control = 0;
+    asm volatile("fnstcw %0" : "=m"(control));
+    if ((control & 0x300) != 0x200) {
+        return avs_new_value_error("The x87 unit does not compute at 53-bit precision");
+    }
 #endif
 #ifdef MORVEK_PLUGIN_CRASHES
     // A write to a page that may not be written. Not the null page: under qemu's user-mode

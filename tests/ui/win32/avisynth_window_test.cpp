@@ -316,6 +316,20 @@ TEST_P(EachAvisynth, APluginThatCrashesTakesOnlyTheChildWithIt) {
     EXPECT_TRUE(::IsWindow(window->Handle()));
 }
 
+TEST_F(AvisynthWindow, PluginsFindTheX87UnitAtThePrecisionOfMsvcPrograms) {
+    if (sizeof(void*) == 8) {
+        GTEST_SKIP() << "64-bit plugins compute in SSE registers, not with the x87 unit";
+    }
+    InstallAvisynth();
+    InstallPlugin("Decomb", "Decomb");
+    InstallPlugin("X87FluxSmooth", "FluxSmooth");
+    SaveWorkedExample(false);
+    EXPECT_TRUE(dialogs.MessageBoxes.empty())
+        << (dialogs.MessageBoxes.empty() ? "" : dialogs.MessageBoxes[0].Text);
+    EXPECT_EQ(Caption(),
+              "Morvek V4.1 - movie.AVS: 5 frames (0:00), 700x560 RGB24, 25 fps, no audio");
+}
+
 TEST_F(AvisynthWindow, WithoutAviSynthSaveChangesNothing) {
     InstallPlugin("Decomb", "Decomb");
     InstallPlugin("FluxSmooth", "FluxSmooth");
