@@ -1,6 +1,7 @@
 #include "base/file_start.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 
 #include "base/files.h"
@@ -24,7 +25,9 @@ std::optional<std::string> ReadFileStart(const std::string& path, size_t limit) 
     if (size < 0 || !file) {
         return std::nullopt;
     }
-    const size_t wanted = std::min(limit, static_cast<size_t>(size));
+    // Compared in 64 bits: a 32-bit size_t holds a file of 4 GiB and more only modulo 4 GiB.
+    const size_t wanted =
+        static_cast<size_t>(std::min<std::uint64_t>(limit, static_cast<std::uint64_t>(size)));
     std::string bytes(wanted, '\0');
     file.read(bytes.data(), static_cast<std::streamsize>(wanted));
     if (file.bad()) {

@@ -2,6 +2,8 @@
 // windows.h names its own DeleteFile after the A or W function.
 #undef DeleteFile
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "base/errors.h"
@@ -63,6 +65,12 @@ std::string ReadFileBytes(const std::string& path) {
     std::string content;
     LARGE_INTEGER size{};
     if (::GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) {
+        // A 32-bit program holds no string of 2 GiB or more.
+        if (static_cast<std::uint64_t>(size.QuadPart) > content.max_size()) {
+            throw FileError(kCannotOpen, path,
+                            "the file is too large for a 32-bit program to read (" +
+                                std::to_string(size.QuadPart) + " bytes)");
+        }
         content.reserve(static_cast<size_t>(size.QuadPart));
     }
     std::vector<char> buffer(65536);

@@ -3,11 +3,12 @@
 // build or to run; the few types it passes are declared here as AviSynth's C header has them.
 #include <windows.h>
 
+#include <cfloat>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <string>
+#include <type_traits>
 
 #include "runner/script_opener.h"
 
@@ -52,62 +53,134 @@ struct AvsVideoInfo {
 // The oldest interface version (2.5) is asked for: every AviSynth since gives it.
 constexpr int kInterfaceVersion = 2;
 
-// The functions used, in each calling convention an AviSynth may export them in: AviSynth+ and
-// recent builds export undecorated __cdecl names; older 32-bit ones export __stdcall functions
-// under decorated names ("_avs_invoke@20"). 64-bit Windows has one convention only.
-#define MORVEK_AVISYNTH_API(Name, CC)                                     \
-    struct Name {                                                         \
-        void*(CC * CreateEnvironment)(int);                               \
-        const char*(CC * GetError)(void*);                                \
-        AvsValue(CC* Invoke)(void*, const char*, AvsValue, const char**); \
-        void*(CC * TakeClip)(AvsValue, void*);                            \
-        const AvsVideoInfo*(CC * GetVideoInfo)(void*);                    \
-        void(CC * ReleaseClip)(void*);                                    \
-        void(CC * ReleaseValue)(AvsValue);                                \
-        void(CC * DeleteEnvironment)(void*);                              \
+#ifdef _WIN64
+// 64-bit Windows has one calling convention.
+template <typename Result, typename... Args>
+Result Call(FARPROC function, Args... args) {
+    return reinterpret_cast<Result (*)(Args...)>(function)(args...);
+}
+
+// 64-bit code computes in SSE registers; the x87 unit's precision is no concern.
+void UseTheFloatingPointOfMsvcPrograms() {}
+#else
+// MinGW's start-up sets the x87 unit to 64-bit precision (control word 0x037F); MSVC programs,
+// the usual hosts of AviSynth and its plugins (built with MSVC, many computing with the x87),
+// run at 53 bits, and so do plugins here.
+void UseTheFloatingPointOfMsvcPrograms() {
+    _controlfp(_PC_53, _MCW_PC);
+}
+
+// 32-bit AviSynths differ in who takes the arguments off the stack: official builds (2.6, MSVC
+// AviSynth+) export __stdcall functions under undecorated names, GCC builds __cdecl functions
+// under the same names, and 2.5 exports __stdcall under decorated names only. Nothing in the DLL
+// tells which, so every call goes through this thunk: it copies the arguments onto a stack of its
+// own and sets the stack pointer back from the frame pointer after the call, whatever the callee
+// popped. Returns EDX:EAX, where both conventions put results of up to 8 bytes.
+__attribute__((naked)) uint64_t CallEitherConvention(FARPROC /*function*/, const void* /*args*/,
+                                                     unsigned /*bytes*/) {
+    asm(R"(
+    pushl %ebp
+    movl %esp, %ebp
+    pushl %esi
+    pushl %edi
+    movl 16(%ebp), %ecx
+    subl %ecx, %esp
+    andl $-16, %esp
+    movl %esp, %edi
+    movl 12(%ebp), %esi
+    cld
+    rep movsb
+    call *8(%ebp)
+    leal -8(%ebp), %esp
+    popl %edi
+    popl %esi
+    popl %ebp
+    ret
+    )");
+}
+
+// An argument takes a multiple of 4 bytes on the stack.
+constexpr size_t StackBytes(size_t bytes) {
+    return (bytes + 3) / 4 * 4;
+}
+
+// Lays the arguments out as a caller would push them.
+template <typename Result, typename... Args>
+Result Call(FARPROC function, Args... args) {
+    static_assert((std::is_trivially_copyable_v<Args> && ...));
+    alignas(4) unsigned char stack[(StackBytes(sizeof(Args)) + ...)];
+    size_t at = 0;
+    ((memcpy(stack + at, &args, sizeof args), at += StackBytes(sizeof args)), ...);
+    const uint64_t returned = CallEitherConvention(function, stack, sizeof stack);
+    if constexpr (!std::is_void_v<Result>) {
+        static_assert(sizeof(Result) <= sizeof returned);
+        Result result;
+        memcpy(&result, &returned, sizeof result);
+        return result;
     }
-MORVEK_AVISYNTH_API(CdeclApi, __cdecl);
-#ifndef _WIN64
-MORVEK_AVISYNTH_API(StdcallApi, __stdcall);
+}
 #endif
 
-// Each function's name and, for the decorated names, the bytes of its arguments.
-struct Export {
-    const char* Name;
-    int ArgumentBytes;
-};
-constexpr int kValueBytes = static_cast<int>(sizeof(AvsValue));
-constexpr int kPointerBytes = static_cast<int>(sizeof(void*));
-constexpr Export kExports[] = {
-    {"avs_create_script_environment", 4},
-    {"avs_get_error", kPointerBytes},
-    {"avs_invoke", 3 * kPointerBytes + kValueBytes},
-    {"avs_take_clip", kValueBytes + kPointerBytes},
-    {"avs_get_video_info", kPointerBytes},
-    {"avs_release_clip", kPointerBytes},
-    {"avs_release_value", kValueBytes},
-    {"avs_delete_script_environment", kPointerBytes},
-};
+// The functions used, found under their undecorated names or, in 32-bit DLLs that have only
+// these, as "_name@<bytes of the arguments>".
+class AvisynthApi {
+  public:
+    // False when a function the opening needs is missing; old builds may lack avs_get_error and
+    // avs_delete_script_environment.
+    bool Load(HMODULE dll) {
+        constexpr int value = static_cast<int>(sizeof(AvsValue));
+        constexpr int pointer = static_cast<int>(sizeof(void*));
+        createEnvironment_ = Find(dll, "avs_create_script_environment", 4);
+        getError_ = Find(dll, "avs_get_error", pointer);
+        invoke_ = Find(dll, "avs_invoke", 3 * pointer + value);
+        takeClip_ = Find(dll, "avs_take_clip", value + pointer);
+        getVideoInfo_ = Find(dll, "avs_get_video_info", pointer);
+        releaseClip_ = Find(dll, "avs_release_clip", pointer);
+        releaseValue_ = Find(dll, "avs_release_value", value);
+        deleteEnvironment_ = Find(dll, "avs_delete_script_environment", pointer);
+        return createEnvironment_ && invoke_ && takeClip_ && getVideoInfo_ && releaseClip_ &&
+               releaseValue_;
+    }
 
-// Fills `api` (a struct of function pointers in kExports' order) from the DLL; false when one is
-// missing. avs_get_error is optional: the oldest C interfaces lack it.
-template <typename Api>
-bool Load(HMODULE dll, Api& api, bool decorated) {
-    static_assert(sizeof(Api) == sizeof(void*) * std::size(kExports));
-    FARPROC found[std::size(kExports)];
-    for (size_t i = 0; i < std::size(kExports); ++i) {
-        const Export& entry = kExports[i];
-        const std::string name =
-            decorated ? "_" + std::string(entry.Name) + "@" + std::to_string(entry.ArgumentBytes)
-                      : std::string(entry.Name);
-        found[i] = ::GetProcAddress(dll, name.c_str());
-        if (found[i] == nullptr && i != 1) {
-            return false;
+    void* CreateEnvironment(int version) const { return Call<void*>(createEnvironment_, version); }
+    const char* GetError(void* env) const {
+        return getError_ ? Call<const char*>(getError_, env) : nullptr;
+    }
+    AvsValue Invoke(void* env, const char* name, AvsValue args, const char** names) const {
+        return Call<AvsValue>(invoke_, env, name, args, names);
+    }
+    void* TakeClip(AvsValue value, void* env) const { return Call<void*>(takeClip_, value, env); }
+    const AvsVideoInfo* GetVideoInfo(void* clip) const {
+        return Call<const AvsVideoInfo*>(getVideoInfo_, clip);
+    }
+    void ReleaseClip(void* clip) const { Call<void>(releaseClip_, clip); }
+    void ReleaseValue(AvsValue value) const { Call<void>(releaseValue_, value); }
+    void DeleteEnvironment(void* env) const {
+        if (deleteEnvironment_) {
+            Call<void>(deleteEnvironment_, env);
         }
     }
-    memcpy(&api, found, sizeof api);
-    return true;
-}
+
+  private:
+    static FARPROC Find(HMODULE dll, const char* name, int argumentBytes) {
+        FARPROC found = ::GetProcAddress(dll, name);
+        if (found == nullptr) {
+            const std::string decorated =
+                "_" + std::string(name) + "@" + std::to_string(argumentBytes);
+            found = ::GetProcAddress(dll, decorated.c_str());
+        }
+        return found;
+    }
+
+    FARPROC createEnvironment_ = nullptr;
+    FARPROC getError_ = nullptr;
+    FARPROC invoke_ = nullptr;
+    FARPROC takeClip_ = nullptr;
+    FARPROC getVideoInfo_ = nullptr;
+    FARPROC releaseClip_ = nullptr;
+    FARPROC releaseValue_ = nullptr;
+    FARPROC deleteEnvironment_ = nullptr;
+};
 
 AvsValue StringValue(const char* text) {
     AvsValue value{};
@@ -118,8 +191,7 @@ AvsValue StringValue(const char* text) {
 
 // AviSynth's name of a colour format: its own PixelType() where it has one, else the formats
 // every version knows by their constants.
-template <typename Api>
-std::string ColourFormat(const Api& api, void* env, const AvsValue& clip, int pixelType) {
+std::string ColourFormat(const AvisynthApi& api, void* env, const AvsValue& clip, int pixelType) {
     AvsValue name = api.Invoke(env, "PixelType", clip, nullptr);
     std::string text;
     if (name.type == 's' && name.d.string != nullptr) {
@@ -150,11 +222,10 @@ std::string ColourFormat(const Api& api, void* env, const AvsValue& clip, int pi
     }
 }
 
-template <typename Api>
-ScriptOpening Open(const Api& api, const std::string& scriptPath) {
+ScriptOpening Open(const AvisynthApi& api, const std::string& scriptPath) {
     ScriptOpening opening;
     void* env = api.CreateEnvironment(kInterfaceVersion);
-    const char* envError = env != nullptr && api.GetError != nullptr ? api.GetError(env) : nullptr;
+    const char* envError = env != nullptr ? api.GetError(env) : nullptr;
     if (env == nullptr || envError != nullptr) {
         opening.Result = ScriptOpening::Outcome::NoAviSynth;
         opening.Error = envError != nullptr ? envError : "AviSynth gives no script environment";
@@ -201,14 +272,9 @@ ScriptOpening OpenWithAvisynth(const std::string& scriptPath) {
         opening.Error = "AviSynth.dll cannot be loaded";
         return opening;
     }
-    if (CdeclApi api; Load(dll, api, false)) {
+    if (AvisynthApi api; api.Load(dll)) {
         return Open(api, scriptPath);
     }
-#ifndef _WIN64
-    if (StdcallApi api; Load(dll, api, true)) {
-        return Open(api, scriptPath);
-    }
-#endif
     opening.Error = "AviSynth.dll has no C interface";
     return opening;
 }
@@ -237,6 +303,7 @@ int AnswerForScript(const std::string& answerHandle, const std::string& scriptPa
         }
         out = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(value));
     }
+    UseTheFloatingPointOfMsvcPrograms();
     const std::string answer = WriteAvisynthAnswer(OpenWithAvisynth(scriptPath));
     DWORD written = 0;
     const bool ok =

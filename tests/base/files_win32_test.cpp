@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
 #include "base/errors.h"
+#include "base/file_start.h"
 #include "base/files.h"
 #include "temp_dir.h"
 
@@ -150,6 +152,59 @@ TEST(WriteFileSafelyWindows, RefusedFilesStayWholeAndTheErrorNamesThePath) {
     EXPECT_EQ(ReadAll(locked), "old");
     EXPECT_EQ(EntriesIn(dir.Path()), 3u);
     ::SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// A file of `size` bytes whose content the file system need not store; false where it cannot be
+// made (no sparse files, not that much space).
+bool SparseFile(const std::string& path, std::uint64_t size) {
+    const HANDLE file =
+        ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    DWORD returned = 0;
+    ::DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
+    LARGE_INTEGER end{};
+    end.QuadPart = static_cast<LONGLONG>(size);
+    const bool made = ::SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && ::SetEndOfFile(file);
+    ::CloseHandle(file);
+    return made;
+}
+
+constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
+
+TEST(FilesWindows, TheStartOfAFileOfFourGiBOrMoreIsReadUpToTheLimit) {
+    TempDir dir;
+    const std::string path = dir / "large.avi";
+    if (!SparseFile(path, 4 * kGiB + 10)) {
+        GTEST_SKIP() << "This file system holds no sparse file of 4 GiB at " << path;
+    }
+    const auto start = ReadFileStart(path, 100);
+    ASSERT_TRUE(start.has_value());
+    EXPECT_EQ(start->size(), 100u);
+}
+
+TEST(FilesWindows, AFileTooLargeToHoldInMemoryFailsWithAFileError) {
+    if (sizeof(void*) == 8) {
+        GTEST_SKIP() << "A 64-bit program holds these files; reading gigabytes is not done here";
+    }
+    TempDir dir;
+    for (const std::uint64_t size : {3 * kGiB, 4 * kGiB + 10}) {
+        SCOPED_TRACE(size);
+        const std::string path = dir / "large.avi";
+        if (!SparseFile(path, size)) {
+            GTEST_SKIP() << "This file system holds no sparse file of " << size << " bytes";
+        }
+        try {
+            ReadFileBytes(path);
+            ADD_FAILURE() << "read " << size << " bytes";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.Path(), path);
+            EXPECT_NE(std::string(error.what()).find(path + ": the file is too large"),
+                      std::string::npos)
+                << error.what();
+        }
+    }
 }
 
 }  // namespace

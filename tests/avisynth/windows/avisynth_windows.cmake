@@ -35,7 +35,8 @@ foreach(plugin
         "FluxSmooth|FluxSmooth|${flux_parameters}|"
         "AutoCrop|AutoCrop|c[mode]i[wMultOf]i[hMultOf]i[leftAdd]i[rightAdd]i[topAdd]i[bottomAdd]i[threshold]i[samples]i[samplestartframe]i[sampleendframe]i[aspect]i|"
         "HangingFluxSmooth|FluxSmooth|${flux_parameters}|MORVEK_PLUGIN_HANGS"
-        "CrashingFluxSmooth|FluxSmooth|${flux_parameters}|MORVEK_PLUGIN_CRASHES")
+        "CrashingFluxSmooth|FluxSmooth|${flux_parameters}|MORVEK_PLUGIN_CRASHES"
+        "X87FluxSmooth|FluxSmooth|${flux_parameters}|MORVEK_PLUGIN_WANTS_53_BIT_X87")
     string(REPLACE "|" ";" fields "${plugin}")
     list(GET fields 0 name)
     list(GET fields 1 function)
@@ -52,8 +53,34 @@ foreach(plugin
     add_dependencies(test_ui_win32 ${target})
 endforeach()
 
+# 32-bit AviSynths differ in calling convention. The core is built as the official builds are
+# (__stdcall functions under undecorated names); a stand-in AviSynth.dll in front of a copy of it
+# (AvsCore.dll) makes each other kind: GCC's (__cdecl, undecorated) and 2.5's (__stdcall under
+# decorated names only), in folders of their own.
+if(MORVEK_WINDOWS_ARCH STREQUAL "i686")
+    foreach(kind cdecl decorated)
+        set(target avisynth_stand_in_${kind})
+        set(folder ${CMAKE_BINARY_DIR}/avisynth-${kind})
+        add_library(${target} SHARED ${CMAKE_CURRENT_LIST_DIR}/convention_stand_in.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/convention_stand_in.def)
+        string(TOUPPER ${kind} define)
+        target_compile_definitions(${target} PRIVATE MORVEK_STAND_IN_${define})
+        set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME AviSynth
+            RUNTIME_OUTPUT_DIRECTORY ${folder} LIBRARY_OUTPUT_DIRECTORY ${folder}
+            ARCHIVE_OUTPUT_DIRECTORY ${folder})
+        target_link_options(${target} PRIVATE -static-libgcc -static-libstdc++)
+        set(runtimes ${avisynth_files})
+        list(REMOVE_ITEM runtimes ${avisynth_dll})
+        add_custom_command(TARGET ${target} POST_BUILD
+            COMMAND ${CMAKE_COMMAND} -E copy_if_different ${avisynth_dll} ${folder}/AvsCore.dll
+            COMMAND ${CMAKE_COMMAND} -E copy_if_different ${runtimes} ${folder}/)
+        add_dependencies(test_ui_win32 ${target})
+    endforeach()
+    target_compile_definitions(test_ui_win32 PRIVATE MORVEK_TEST_AVISYNTH_CONVENTIONS)
+endif()
+
 add_dependencies(test_ui_win32 avisynth_folder morvek)
 target_compile_definitions(test_ui_win32 PRIVATE
-    MORVEK_TEST_AVISYNTH_DIR="${MORVEK_HOST_DRIVE}${avisynth_folder}/"
+    MORVEK_TEST_AVISYNTH_FOLDERS="${MORVEK_HOST_DRIVE}${CMAKE_BINARY_DIR}/"
     MORVEK_TEST_PLUGINS_DIR="${MORVEK_HOST_DRIVE}${plugin_folder}/"
     MORVEK_TEST_PROGRAM="${MORVEK_HOST_DRIVE}$<TARGET_FILE:morvek>")

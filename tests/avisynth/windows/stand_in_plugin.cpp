@@ -1,22 +1,43 @@
 // A stand-in for a plugin the scripts load, built once per plugin through AviSynth's C plugin
 // interface: one function with the plugin's own parameters that gives back the clip it was given.
 // MORVEK_PLUGIN_FUNCTION and MORVEK_PLUGIN_PARAMETERS name it; MORVEK_PLUGIN_HANGS makes it never
-// return and MORVEK_PLUGIN_CRASHES makes it fault, as a broken plugin does.
+// return and MORVEK_PLUGIN_CRASHES makes it fault, as a broken plugin does;
+// MORVEK_PLUGIN_WANTS_53_BIT_X87 makes it refuse to work unless the x87 unit is as in MSVC
+// programs.
 #include <windows.h>
 
 #include <avisynth_c.h>
 
 namespace {
 
+// The functions of the AviSynth.dll that loads the plugin, found as a plugin built against any
+// AviSynth finds them, whatever names the import library of this build's core gives them.
+template <typename Function>
+Function Avisynth(const char* name) {
+    return reinterpret_cast<Function>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleA("AviSynth.dll"), name)));
+}
+
 AVS_Value AVSC_CC Apply(AVS_ScriptEnvironment*, AVS_Value args, void*) {
 #ifdef MORVEK_PLUGIN_HANGS
     ::Sleep(INFINITE);
 #endif
+#ifdef MORVEK_PLUGIN_WANTS_53_BIT_X87
+    // As plugins built with MSVC for 32-bit AviSynth expect the x87 unit.
+    unsigned short control = 0;
+    asm volatile("fnstcw %0" : "=m"(control));
+    if ((control & 0x300) != 0x200) {
+        return avs_new_value_error("The x87 unit does not compute at 53-bit precision");
+    }
+#endif
 #ifdef MORVEK_PLUGIN_CRASHES
-    *static_cast<volatile int*>(nullptr) = 0;
+    // A write to a page that may not be written. Not the null page: under qemu's user-mode
+    // emulation 32-bit Wine's null page can be written.
+    void* page = ::VirtualAlloc(nullptr, 4096, MEM_RESERVE | MEM_COMMIT, PAGE_NOACCESS);
+    *static_cast<volatile int*>(page) = 0;
 #endif
     AVS_Value clip;
-    avs_copy_value(&clip, avs_array_elt(args, 0));
+    Avisynth<decltype(&avs_copy_value)>("avs_copy_value")(&clip, avs_array_elt(args, 0));
     return clip;
 }
 
@@ -24,6 +45,7 @@ AVS_Value AVSC_CC Apply(AVS_ScriptEnvironment*, AVS_Value args, void*) {
 
 extern "C" __declspec(dllexport) const char* AVSC_CC
     avisynth_c_plugin_init(AVS_ScriptEnvironment* env) {
-    avs_add_function(env, MORVEK_PLUGIN_FUNCTION, MORVEK_PLUGIN_PARAMETERS, Apply, nullptr);
+    Avisynth<decltype(&avs_add_function)>("avs_add_function")(
+        env, MORVEK_PLUGIN_FUNCTION, MORVEK_PLUGIN_PARAMETERS, Apply, nullptr);
     return "Morvek's stand-in for " MORVEK_PLUGIN_FUNCTION;
 }

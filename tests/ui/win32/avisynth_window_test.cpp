@@ -23,7 +23,7 @@
 namespace morvek::test {
 namespace {
 
-#ifdef MORVEK_TEST_AVISYNTH_DIR
+#ifdef MORVEK_TEST_AVISYNTH_FOLDERS
 
 std::string Backslashed(std::string path) {
     for (char& c : path) {
@@ -138,9 +138,10 @@ class AvisynthWindow : public ::testing::Test {
     }
 
     // The user's AviSynth: found on PATH, as an installed one is by LoadLibrary's search.
-    void InstallAvisynth() {
+    void InstallAvisynth(const char* folder = "avisynth") {
         const char* path = std::getenv("PATH");
-        path_.emplace("PATH", Backslashed(MORVEK_TEST_AVISYNTH_DIR) + ";" + (path ? path : ""));
+        path_.emplace(
+            "PATH", Backslashed(MORVEK_TEST_AVISYNTH_FOLDERS) + folder + ";" + (path ? path : ""));
     }
     // A stand-in plugin in the program's Plugins folder under the name the scripts load.
     void InstallPlugin(const std::string& standIn, const std::string& name) {
@@ -194,7 +195,29 @@ class AvisynthWindow : public ::testing::Test {
     std::optional<ScopedEnv> path_;
 };
 
-TEST_F(AvisynthWindow, TheWorkedExampleOpensAndTheCaptionSaysWhatAviSynthMadeOfIt) {
+// Each kind of AviSynth.dll this build can load, by the folder it is installed in. The 32-bit
+// core is built as the official builds are (__stdcall, undecorated names); stand-ins in front of
+// it export the same functions as GCC builds do (__cdecl) and as 2.5 does (decorated only).
+struct AvisynthKind {
+    const char* Name;
+    const char* Folder;
+};
+#ifdef MORVEK_TEST_AVISYNTH_CONVENTIONS
+constexpr AvisynthKind kAvisynthKinds[] = {{"StdcallUndecorated", "avisynth"},
+                                           {"CdeclUndecorated", "avisynth-cdecl"},
+                                           {"StdcallDecoratedOnly", "avisynth-decorated"}};
+#else
+constexpr AvisynthKind kAvisynthKinds[] = {{"Core", "avisynth"}};
+#endif
+
+class EachAvisynth : public AvisynthWindow, public ::testing::WithParamInterface<AvisynthKind> {
+  protected:
+    void InstallAvisynth() { AvisynthWindow::InstallAvisynth(GetParam().Folder); }
+};
+INSTANTIATE_TEST_SUITE_P(Kinds, EachAvisynth, ::testing::ValuesIn(kAvisynthKinds),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_P(EachAvisynth, TheWorkedExampleOpensAndTheCaptionSaysWhatAviSynthMadeOfIt) {
     InstallAvisynth();
     InstallPlugin("Decomb", "Decomb");
     InstallPlugin("FluxSmooth", "FluxSmooth");
@@ -210,7 +233,7 @@ TEST_F(AvisynthWindow, TheWorkedExampleOpensAndTheCaptionSaysWhatAviSynthMadeOfI
     EXPECT_EQ(Caption(), "Morvek V4.1");
 }
 
-TEST_F(AvisynthWindow, ScriptsAviSynthRefusesShowItsErrorInOneBoxAndStayWritten) {
+TEST_P(EachAvisynth, ScriptsAviSynthRefusesShowItsErrorInOneBoxAndStayWritten) {
     const struct {
         const char* name;
         bool yuy2;
@@ -244,23 +267,25 @@ TEST_F(AvisynthWindow, ScriptsAviSynthRefusesShowItsErrorInOneBoxAndStayWritten)
     }
 }
 
-TEST_F(AvisynthWindow, APluginThatNeverReturnsIsStoppedAtTheLimitWhileTheWindowKeepsGoing) {
+// While AviSynth is asked, a timer of the window's thread runs and clicks on Clear arrive.
+int ticksWhileBusy;
+std::unique_ptr<MainWindow>* watched;
+void CALLBACK ClickClearWhileBusy(HWND, UINT, UINT_PTR, DWORD) {
+    if (watched != nullptr && *watched != nullptr && (*watched)->Busy()) {
+        ++ticksWhileBusy;
+        HWND clear = (*watched)->Control("Button1");
+        ::PostMessageA(clear, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        ::PostMessageA(clear, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    }
+}
+
+TEST_P(EachAvisynth, APluginThatNeverReturnsIsStoppedAtTheLimitWhileTheWindowKeepsGoing) {
     InstallAvisynth();
     InstallPlugin("Decomb", "Decomb");
     InstallPlugin("HangingFluxSmooth", "FluxSmooth");
-    // While AviSynth is asked, a timer of the window's thread runs and clicks on Clear arrive.
-    static int ticksWhileBusy;
-    static std::unique_ptr<MainWindow>* watched;
     ticksWhileBusy = 0;
     watched = &window;
-    const UINT_PTR timer = ::SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
-        if (watched != nullptr && *watched != nullptr && (*watched)->Busy()) {
-            ++ticksWhileBusy;
-            HWND clear = (*watched)->Control("Button1");
-            ::PostMessageA(clear, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-            ::PostMessageA(clear, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-        }
-    });
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 100, ClickClearWhileBusy);
     SaveWorkedExample(false, 3);
     ::KillTimer(nullptr, timer);
     watched = nullptr;
@@ -274,15 +299,35 @@ TEST_F(AvisynthWindow, APluginThatNeverReturnsIsStoppedAtTheLimitWhileTheWindowK
     EXPECT_EQ(Caption(), "Morvek V4.1");
 }
 
-TEST_F(AvisynthWindow, APluginThatCrashesTakesOnlyTheChildWithIt) {
+TEST_P(EachAvisynth, APluginThatCrashesTakesOnlyTheChildWithIt) {
     InstallAvisynth();
     InstallPlugin("Decomb", "Decomb");
     InstallPlugin("CrashingFluxSmooth", "FluxSmooth");
     SaveWorkedExample(false, 10);
     ASSERT_EQ(dialogs.MessageBoxes.size(), 1u);
-    EXPECT_EQ(dialogs.MessageBoxes[0].Text,
-              script + ":\n\nAviSynth ended without an answer (exit code 0xC0000005)");
+    // The plugin's access violation. 32-bit Wine under qemu's user-mode emulation reports every
+    // access violation as an illegal instruction (a program that only writes to a page it may not
+    // write ends with 0xC000001D there).
+    const std::string ended = script + ":\n\nAviSynth ended without an answer (exit code ";
+    const std::string& text = dialogs.MessageBoxes[0].Text;
+    EXPECT_TRUE(text == ended + "0xC0000005)" ||
+                (sizeof(void*) == 4 && text == ended + "0xC000001D)"))
+        << text;
     EXPECT_TRUE(::IsWindow(window->Handle()));
+}
+
+TEST_F(AvisynthWindow, PluginsFindTheX87UnitAtThePrecisionOfMsvcPrograms) {
+    if (sizeof(void*) == 8) {
+        GTEST_SKIP() << "64-bit plugins compute in SSE registers, not with the x87 unit";
+    }
+    InstallAvisynth();
+    InstallPlugin("Decomb", "Decomb");
+    InstallPlugin("X87FluxSmooth", "FluxSmooth");
+    SaveWorkedExample(false);
+    EXPECT_TRUE(dialogs.MessageBoxes.empty())
+        << (dialogs.MessageBoxes.empty() ? "" : dialogs.MessageBoxes[0].Text);
+    EXPECT_EQ(Caption(),
+              "Morvek V4.1 - movie.AVS: 5 frames (0:00), 700x560 RGB24, 25 fps, no audio");
 }
 
 TEST_F(AvisynthWindow, WithoutAviSynthSaveChangesNothing) {
