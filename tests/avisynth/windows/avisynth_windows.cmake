@@ -1,6 +1,11 @@
 # The user's AviSynth for the window's tests under Wine: the AviSynth+ core that ./run test builds
 # once as a DLL of this build's architecture (build/avisynth/build-windows-<arch>), in a folder of
-# its own with the MinGW runtime it needs, and stand-ins for the plugins the scripts load.
+# its own with the MinGW runtime it needs, and stand-ins for the plugins the scripts load. Made for
+# the target MORVEK_AVISYNTH_OWNER: the Windows window's tests, or, in a project of their own
+# (CMakeLists.txt beside this file), the Linux window's tests of the user's AviSynth under Wine.
+if(NOT MORVEK_AVISYNTH_OWNER)
+    set(MORVEK_AVISYNTH_OWNER test_ui_win32)
+endif()
 set(avisynth_build ${MORVEK_AVISYNTH_DIR}/build-windows-${MORVEK_WINDOWS_ARCH})
 set(avisynth_dll ${avisynth_build}/avs_core/AviSynth.dll)
 if(NOT EXISTS ${avisynth_dll})
@@ -50,7 +55,7 @@ foreach(plugin
     set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${name}
         RUNTIME_OUTPUT_DIRECTORY ${plugin_folder} LIBRARY_OUTPUT_DIRECTORY ${plugin_folder})
     target_link_options(${target} PRIVATE -static-libgcc -static-libstdc++)
-    add_dependencies(test_ui_win32 ${target})
+    add_dependencies(${MORVEK_AVISYNTH_OWNER} ${target})
 endforeach()
 
 # 32-bit AviSynths differ in calling convention. The core is built as the official builds are
@@ -74,12 +79,18 @@ if(MORVEK_WINDOWS_ARCH STREQUAL "i686")
         add_custom_command(TARGET ${target} POST_BUILD
             COMMAND ${CMAKE_COMMAND} -E copy_if_different ${avisynth_dll} ${folder}/AvsCore.dll
             COMMAND ${CMAKE_COMMAND} -E copy_if_different ${runtimes} ${folder}/)
-        add_dependencies(test_ui_win32 ${target})
+        add_dependencies(${MORVEK_AVISYNTH_OWNER} ${target})
     endforeach()
-    target_compile_definitions(test_ui_win32 PRIVATE MORVEK_TEST_AVISYNTH_CONVENTIONS)
 endif()
 
-add_dependencies(test_ui_win32 avisynth_folder morvek)
+add_dependencies(${MORVEK_AVISYNTH_OWNER} avisynth_folder)
+if(NOT MORVEK_AVISYNTH_OWNER STREQUAL "test_ui_win32")
+    return()
+endif()
+if(MORVEK_WINDOWS_ARCH STREQUAL "i686")
+    target_compile_definitions(test_ui_win32 PRIVATE MORVEK_TEST_AVISYNTH_CONVENTIONS)
+endif()
+add_dependencies(test_ui_win32 morvek)
 target_compile_definitions(test_ui_win32 PRIVATE
     MORVEK_TEST_AVISYNTH_FOLDERS="${MORVEK_HOST_DRIVE}${CMAKE_BINARY_DIR}/"
     MORVEK_TEST_PLUGINS_DIR="${MORVEK_HOST_DRIVE}${plugin_folder}/"

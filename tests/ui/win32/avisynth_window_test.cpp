@@ -15,6 +15,7 @@
 
 #include "system_dialogs.h"
 #include "temp_dir.h"
+#include "uncompressed_avi.h"
 #include "test_platform.h"
 #include "ui/win32/control_values.h"
 #include "ui/win32/main_window.h"
@@ -32,84 +33,6 @@ std::string Backslashed(std::string path) {
         }
     }
     return path;
-}
-
-void Put32(std::string& out, uint32_t value) {
-    for (int i = 0; i < 4; ++i) {
-        out += static_cast<char>((value >> (8 * i)) & 0xFF);
-    }
-}
-void Put16(std::string& out, uint16_t value) {
-    out += static_cast<char>(value & 0xFF);
-    out += static_cast<char>(value >> 8);
-}
-std::string Chunk(const char* id, const std::string& data) {
-    std::string chunk(id, 4);
-    Put32(chunk, static_cast<uint32_t>(data.size()));
-    chunk += data;
-    if (data.size() % 2 != 0) {
-        chunk += '\0';
-    }
-    return chunk;
-}
-std::string List(const char* type, const std::string& data) {
-    return Chunk("LIST", std::string(type, 4) + data);
-}
-uint32_t FourCC(const char* code) {
-    return static_cast<uint32_t>(static_cast<unsigned char>(code[0])) |
-           static_cast<uint32_t>(static_cast<unsigned char>(code[1])) << 8 |
-           static_cast<uint32_t>(static_cast<unsigned char>(code[2])) << 16 |
-           static_cast<uint32_t>(static_cast<unsigned char>(code[3])) << 24;
-}
-
-// An AVI file of black uncompressed frames at 25 fps: bottom-up RGB24, or YUY2.
-std::string UncompressedAvi(int width, int height, int frames, bool yuy2) {
-    const uint32_t frameBytes = static_cast<uint32_t>(width * height * (yuy2 ? 2 : 3));
-    std::string avih;
-    for (const uint32_t value :
-         {40000u, frameBytes * 25, 0u, 0x10u /* has index */, static_cast<uint32_t>(frames), 0u, 1u,
-          frameBytes, static_cast<uint32_t>(width), static_cast<uint32_t>(height), 0u, 0u, 0u,
-          0u}) {
-        Put32(avih, value);
-    }
-    std::string strh;
-    for (const uint32_t value : {FourCC("vids"), yuy2 ? FourCC("YUY2") : 0u, 0u, 0u, 0u, 1u, 25u,
-                                 0u, static_cast<uint32_t>(frames), frameBytes, 0xFFFFFFFFu, 0u}) {
-        Put32(strh, value);
-    }
-    for (const int value : {0, 0, width, height}) {
-        Put16(strh, static_cast<uint16_t>(value));
-    }
-    std::string strf;
-    Put32(strf, 40);
-    Put32(strf, static_cast<uint32_t>(width));
-    Put32(strf, static_cast<uint32_t>(height));
-    Put16(strf, 1);
-    Put16(strf, yuy2 ? 16 : 24);
-    Put32(strf, yuy2 ? FourCC("YUY2") : 0u);
-    Put32(strf, frameBytes);
-    for (int i = 0; i < 4; ++i) {
-        Put32(strf, 0);
-    }
-    const char* frameId = yuy2 ? "00dc" : "00db";
-    std::string movi;
-    std::string index;
-    const std::string frame(frameBytes, yuy2 ? '\x80' : '\0');
-    for (int i = 0; i < frames; ++i) {
-        // Offsets count from the "movi" of the list.
-        const uint32_t offset = static_cast<uint32_t>(4 + movi.size());
-        movi += Chunk(frameId, yuy2 ? std::string(frameBytes, '\0') : frame);
-        index += frameId;
-        Put32(index, 0x10);  // key frame
-        Put32(index, offset);
-        Put32(index, frameBytes);
-    }
-    const std::string body =
-        "AVI " +
-        List("hdrl",
-             Chunk("avih", avih) + List("strl", Chunk("strh", strh) + Chunk("strf", strf))) +
-        List("movi", movi) + Chunk("idx1", index);
-    return Chunk("RIFF", body);
 }
 
 // The program's own Desktop, with the program folder of the test and morvek.exe as the child.
