@@ -57,7 +57,7 @@ std::string EncoderCommandLine(const std::string& program, const std::string& pr
 }
 
 void ProcessAudio(WindowModel& model, Desktop& desktop) {
-    const std::string folder = desktop.ProgramFolder();
+    const std::string folder = desktop.ChosenSettingsFolder().Folder;
     const std::string extractor = folder + "avs2wav.exe";
     const std::string encoder = folder + "BeSweet.exe";
     const auto work = [&](BatchEntry& entry) {

@@ -5,6 +5,7 @@
 
 #include "base/errors.h"
 #include "base/files.h"
+#include "base/settings_folder.h"
 #include "base/text.h"
 #include "config/profile_file.h"
 #include "model/program_name.h"
@@ -16,6 +17,42 @@ namespace {
 const char* const kIniName = "Morvek.ini";
 const char* const kUnreadableNote =
     "Morvek startet mit den Standardwerten und schreibt die Datei beim Beenden nicht.";
+const char* const kNotKeptNote =
+    "Morvek startet mit den Einstellungen aus %s und schreibt sie "
+    "beim Beenden nicht.";
+
+std::string NotKeptNote(const std::string& iniPath) {
+    return ReplaceAll(kNotKeptNote, "%s", iniPath);
+}
+
+// The settings file start-up reads. A copy installed where the user may not write keeps each
+// user's settings in their own folder, which starts as a copy of the file shipped beside the
+// program; when that folder cannot be used, the shipped file is read and nothing is written back.
+std::string SettingsToRead(WindowModel& model, Desktop& desktop, const SettingsFolder& settings) {
+    const std::string own = settings.Folder + kIniName;
+    if (!settings.PerUser) {
+        return own;
+    }
+    const std::string shipped = desktop.ProgramFolder() + kIniName;
+    if (!settings.Problem.empty()) {
+        const std::string read = FileExists(own) ? own : shipped;
+        model.SettingsReadOnly = true;
+        desktop.ShowMessage(kProgramName, settings.Problem + "\n\n" + NotKeptNote(read));
+        return read;
+    }
+    if (FileExists(own) || !FileExists(shipped)) {
+        return own;
+    }
+    try {
+        WriteFileSafely(own, ReadFileBytes(shipped));
+        return own;
+    } catch (const FileError& error) {
+        model.SettingsReadOnly = true;
+        desktop.ShowMessage(kProgramName,
+                            std::string(error.what()) + "\n\n" + NotKeptNote(shipped));
+        return shipped;
+    }
+}
 
 // "0x1F" is hexadecimal; anything that is no integer gives the fallback.
 int ReadInteger(const ProfileFile& ini, std::string_view section, std::string_view key,
@@ -27,10 +64,11 @@ int ReadInteger(const ProfileFile& ini, std::string_view section, std::string_vi
     return StrToIntDef(text, fallback);
 }
 
-void LoadSettings(WindowModel& model, const ProfileFile& ini, const std::string& programFolder) {
+void LoadSettings(WindowModel& model, const ProfileFile& ini, const std::string& programFolder,
+                  const std::string& toolFolder) {
     model.VirtualDubFolder.Text = ini.ReadString("Common", "VDubPath", programFolder);
     model.SourceFolder = ini.ReadString("Common", "VidPath", programFolder);
-    model.SplitToolFolder = ini.ReadString("Common", "AVISplitPath", programFolder);
+    model.SplitToolFolder = ini.ReadString("Common", "AVISplitPath", toolFolder);
 
     // One pass over the section: looking every name up again would make start-up quadratic in
     // the number of profiles.
@@ -53,8 +91,11 @@ void LoadSettings(WindowModel& model, const ProfileFile& ini, const std::string&
 
 void Init(WindowModel& model, Desktop& desktop) {
     const std::string programFolder = desktop.ProgramFolder();
-    const std::string iniPath = programFolder + kIniName;
-    model.SettingsUnreadable = false;
+    const SettingsFolder settings = desktop.ChosenSettingsFolder();
+    // The outside tools are the user's, kept beside the settings in use.
+    const std::string& toolFolder = settings.Folder;
+    model.SettingsReadOnly = false;
+    const std::string iniPath = SettingsToRead(model, desktop, settings);
     if (!FileExists(iniPath)) {
         desktop.ShowMessage("WARNING:", "No Ini-File found !!!!");
         desktop.Terminate();
@@ -65,16 +106,16 @@ void Init(WindowModel& model, Desktop& desktop) {
         } catch (const FileError& error) {
             // The window still opens, with the defaults; the file the user keeps their settings in
             // is not written over with them at close.
-            model.SettingsUnreadable = true;
+            model.SettingsReadOnly = true;
             desktop.ShowMessage(kProgramName, std::string(error.what()) + "\n\n" + kUnreadableNote);
         }
-        LoadSettings(model, ProfileFile(bytes.value_or(std::string())), programFolder);
+        LoadSettings(model, ProfileFile(bytes.value_or(std::string())), programFolder, toolFolder);
     }
 
     model.SourceDialog.InitialDir =
         DirectoryExists(model.SourceFolder) ? model.SourceFolder : programFolder;
 
-    const bool encoderPresent = FileExists(programFolder + "BeSweet.exe");
+    const bool encoderPresent = FileExists(toolFolder + "BeSweet.exe");
     for (CheckBox* box : {&model.CompressWithBeSweet, &model.DeleteWaveFiles}) {
         box->Enabled = encoderPresent;
         box->Checked = encoderPresent;
@@ -84,10 +125,10 @@ void Init(WindowModel& model, Desktop& desktop) {
 }
 
 void SaveIni(const WindowModel& model, Desktop& desktop) {
-    if (model.SettingsUnreadable) {
+    if (model.SettingsReadOnly) {
         return;
     }
-    const std::string iniPath = desktop.ProgramFolder() + kIniName;
+    const std::string iniPath = desktop.ChosenSettingsFolder().Folder + kIniName;
     ProfileFile ini;
     try {
         if (FileExists(iniPath)) {

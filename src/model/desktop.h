@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/settings_folder.h"
 #include "model/controls.h"
 #include "runner/avisynth_answer.h"
 #include "runner/execute.h"
@@ -58,6 +59,11 @@ class Desktop {
 
     // The folder of the running executable, with its trailing separator.
     virtual std::string ProgramFolder() = 0;
+
+    // Where Morvek.ini is kept and the outside tools are looked for: the program folder, or the
+    // user's own folder when the program folder may not be written (base/settings_folder.h).
+    // The same answer for the whole run.
+    virtual SettingsFolder ChosenSettingsFolder() { return {ProgramFolder(), false, {}}; }
 
     // Whether the user's AviSynth is installed to open the scripts this program writes; a quick
     // look-up. None by default (and on Linux, where there is no user's AviSynth).

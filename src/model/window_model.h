@@ -62,8 +62,9 @@ struct WindowModel {
     // Unit-level texts, empty until set.
     std::string SourceFolder;     // remembered source folder
     std::string SplitToolFolder;  // split tool folder
-    // Morvek.ini was there but could not be read at start-up: close leaves it alone.
-    bool SettingsUnreadable = false;
+    // Morvek.ini was there but could not be read at start-up, or the user's own folder for it
+    // could not be used: close leaves the settings alone.
+    bool SettingsReadOnly = false;
 };
 
 }  // namespace morvek

@@ -41,7 +41,7 @@ std::optional<std::string> IndexerInputs(const std::vector<std::string>& files, 
         std::string input = file;
         if (input.find(',') != std::string::npos) {
             const std::optional<std::string> shortName =
-                desktop.ShortPathName(IndexerProgram(desktop.ProgramFolder()), file);
+                desktop.ShortPathName(IndexerProgram(desktop.ChosenSettingsFolder().Folder), file);
             if (!shortName || shortName->find(',') != std::string::npos) {
                 desktop.ShowMessage(
                     kProgramName,
@@ -182,12 +182,14 @@ std::optional<std::string> WrittenProject(const std::string& base) {
 StartFailures GenerateAVS(const std::string& inputs, const std::string& scriptPath,
                           Desktop& desktop) {
     const std::string programFolder = desktop.ProgramFolder();
+    // The indexer is the user's, beside the settings; the plugins are the program's.
+    const std::string toolFolder = desktop.ChosenSettingsFolder().Folder;
     const std::string base = ChangeFileExt(scriptPath, "");
-    const std::string commandLine = DGIndexCommandLine(programFolder, inputs, scriptPath);
+    const std::string commandLine = DGIndexCommandLine(toolFolder, inputs, scriptPath);
     // A name that no script string can hold is refused before the indexer writes anything for it.
     LoaderScript(programFolder, base, std::string(kNotFound));
     desktop.ReportProgress({"Indexing", 1, 1, "indexing", inputs});
-    const StartResult started = desktop.ExecuteAndWait(commandLine, programFolder, false, true);
+    const StartResult started = desktop.ExecuteAndWait(commandLine, toolFolder, false, true);
     desktop.ReportIdle();
     StartFailures failures;
     if (!started) {

@@ -39,4 +39,14 @@ ScriptOpening FakeDesktop::OpenScript(const std::string& path) {
     return Avisynth.value_or(ScriptOpening{});
 }
 
+SettingsFolder FakeDesktop::ChosenSettingsFolder() {
+    if (!userFolder_) {
+        return Desktop::ChosenSettingsFolder();
+    }
+    if (!settingsFolder_) {
+        settingsFolder_ = ChooseSettingsFolder(programFolder_, *userFolder_);
+    }
+    return *settingsFolder_;
+}
+
 }  // namespace morvek::test

@@ -68,12 +68,18 @@ class FakeDesktop : public Desktop {
     void ReportIdle() override { ++IdleReports; }
     bool StopRequested() override { return Stop; }
     std::string ProgramFolder() override { return programFolder_; }
+    // The program folder, as for a copy in a folder of its own, unless a user's folder is given:
+    // then the real choice between the two, made once.
+    SettingsFolder ChosenSettingsFolder() override;
+    void UseUserFolder(std::string folder) { userFolder_ = std::move(folder); }
     bool HasAvisynth() override { return Avisynth.has_value(); }
     ScriptOpening OpenScript(const std::string& path) override;
     void ShowNote(const std::string& text) override { Notes.push_back(text); }
 
   private:
     std::string programFolder_;
+    std::optional<std::string> userFolder_;
+    std::optional<SettingsFolder> settingsFolder_;
     std::deque<std::optional<std::vector<std::string>>> answers_;
 };
 

@@ -1,6 +1,7 @@
 #include "ui/common/toolkit_desktop.h"
 
 #include "base/files.h"
+#include "base/settings_folder.h"
 #include "runner/execute.h"
 
 namespace morvek {
@@ -19,6 +20,13 @@ std::optional<std::string> ToolkitDesktop::ShortPathName(const std::string& prog
 
 std::string ToolkitDesktop::ProgramFolder() {
     return ExecutableFolder();
+}
+
+SettingsFolder ToolkitDesktop::ChosenSettingsFolder() {
+    if (!settingsFolder_) {
+        settingsFolder_ = ChooseSettingsFolder(ProgramFolder(), UserSettingsFolder());
+    }
+    return *settingsFolder_;
 }
 
 }  // namespace morvek

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "model/desktop.h"
@@ -21,12 +22,17 @@ class ToolkitDesktop : public Desktop {
     void ReportProgress(const Progress&) override {}
     void ReportIdle() override {}
     std::string ProgramFolder() override;
+    // Decided the first time it is asked, as the window is made.
+    SettingsFolder ChosenSettingsFolder() override;
 
   protected:
     // Every few dozen milliseconds while an outside program runs: the window repaints, a close
     // request is answered, and the busy window discards the user's input rather than keeping it
     // for later.
     virtual void HandleEvents() = 0;
+
+  private:
+    std::optional<SettingsFolder> settingsFolder_;
 };
 
 }  // namespace morvek

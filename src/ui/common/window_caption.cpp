@@ -2,11 +2,12 @@
 
 #include "base/path.h"
 #include "model/program_name.h"
+#include "morvek_version.h"
 
 namespace morvek {
 
 const std::string& WindowCaption() {
-    static const std::string caption = std::string(kProgramName) + " V4.1";
+    static const std::string caption = std::string(kProgramName) + " V" MORVEK_VERSION;
     return caption;
 }
 

@@ -61,6 +61,7 @@ class WindowShell::ActionDesktop : public Desktop {
     }
     bool StopRequested() override { return shell_.stopRequested_ || inner_.StopRequested(); }
     std::string ProgramFolder() override { return inner_.ProgramFolder(); }
+    SettingsFolder ChosenSettingsFolder() override { return inner_.ChosenSettingsFolder(); }
 
   private:
     // While an outside program runs: the window is busy and repaints, showing what the action
