@@ -18,8 +18,7 @@ const char* const kIniName = "Morvek.ini";
 const char* const kUnreadableNote =
     "Morvek startet mit den Standardwerten und schreibt die Datei beim Beenden nicht.";
 const char* const kNotKeptNote =
-    "Morvek startet mit den Einstellungen aus %s und schreibt sie "
-    "beim Beenden nicht.";
+    "Morvek startet mit den Einstellungen aus %s und schreibt sie beim Beenden nicht.";
 
 std::string NotKeptNote(const std::string& iniPath) {
     return ReplaceAll(kNotKeptNote, "%s", iniPath);
@@ -43,8 +42,15 @@ std::string SettingsToRead(WindowModel& model, Desktop& desktop, const SettingsF
     if (FileExists(own) || !FileExists(shipped)) {
         return own;
     }
+    std::string bytes;
     try {
-        WriteFileSafely(own, ReadFileBytes(shipped));
+        bytes = ReadFileBytes(shipped);
+    } catch (const FileError&) {
+        // Start-up reads it next, and names the reason.
+        return shipped;
+    }
+    try {
+        WriteFileSafely(own, bytes);
         return own;
     } catch (const FileError& error) {
         model.SettingsReadOnly = true;
