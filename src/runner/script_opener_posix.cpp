@@ -1,39 +1,23 @@
 #include <dirent.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <vector>
 
-#include "base/fd_posix.h"
 #include "base/files.h"
+#include "runner/child_output.h"
 #include "runner/script_opener.h"
 #include "runner/wine.h"
-
-extern char** environ;
 
 namespace morvek {
 
 namespace {
-
-constexpr int kCallbackIntervalMs = 40;
-
-int64_t NowMs() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
-}
 
 bool IsFolder(const std::string& path) {
     struct stat info {};
@@ -108,95 +92,6 @@ std::optional<std::string> RootDrive(const std::string& prefix) {
     return std::nullopt;
 }
 
-// Runs `argv` with its standard output into a pipe, stopping it after `limitSeconds`.
-struct ChildRun {
-    bool TimedOut = false;
-    int Status = 0;
-    std::string Output;
-};
-
-ChildRun RunChild(std::vector<std::string> arguments, int limitSeconds,
-                  const std::function<void()>& whileWaiting) {
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) {
-        throw std::runtime_error(std::string("AviSynth cannot be asked: ") + std::strerror(errno));
-    }
-    Fd readEnd(ends[0]);
-    Fd writeEnd(ends[1]);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, writeEnd.get(), 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t noSignals;
-    sigset_t allSignals;
-    sigemptyset(&noSignals);
-    sigfillset(&allSignals);
-    posix_spawnattr_setsigmask(&attributes, &noSignals);
-    posix_spawnattr_setsigdefault(&attributes, &allSignals);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int error = ::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    if (error != 0) {
-        throw std::runtime_error("AviSynth cannot be asked: " + arguments[0] + ": " +
-                                 std::strerror(error));
-    }
-    // The child holds the only writing end now: the pipe ends when the child does.
-    ::close(writeEnd.release());
-
-    ChildRun run;
-    const auto take = [&](int timeoutMs) {
-        pollfd entry{readEnd.get(), POLLIN, 0};
-        if (::poll(&entry, 1, timeoutMs) <= 0) {
-            return false;
-        }
-        char buffer[4096];
-        const ssize_t got = ::read(readEnd.get(), buffer, sizeof buffer);
-        if (got <= 0) {
-            return false;
-        }
-        const size_t room = kMaxAvisynthAnswer - std::min(run.Output.size(), kMaxAvisynthAnswer);
-        run.Output.append(buffer, std::min(static_cast<size_t>(got), room));
-        return true;
-    };
-    const int64_t deadline = NowMs() + static_cast<int64_t>(limitSeconds) * 1000;
-    for (;;) {
-        const pid_t done = ::waitpid(pid, &run.Status, WNOHANG);
-        if (done == pid || (done < 0 && errno != EINTR)) {
-            break;
-        }
-        if (NowMs() >= deadline) {
-            // Wine's loader is the Windows process itself: this stops the child and its Wine.
-            ::kill(pid, SIGKILL);
-            while (::waitpid(pid, &run.Status, 0) < 0 && errno == EINTR) {
-            }
-            run.TimedOut = true;
-            return run;
-        }
-        if (whileWaiting) {
-            whileWaiting();
-        }
-        if (!take(kCallbackIntervalMs)) {
-            ::usleep(kCallbackIntervalMs * 1000 / 4);
-        }
-    }
-    // What is still in the pipe after the end; a process the child left behind may hold the pipe
-    // open, so this does not wait for its end.
-    while (take(0)) {
-    }
-    return run;
-}
-
 }  // namespace
 
 bool AvisynthInstalled(const std::string& program) {
@@ -232,9 +127,15 @@ ScriptOpening OpenScriptInChild(const std::string& program, const std::string& s
                               : "Wine shows no drive for the root folder";
         return opening;
     }
-    const ChildRun run = RunChild({*loader, ChildProgram(program), kOpenScriptArgument,
-                                   kAnswerOnStandardOutput, *windowsPath},
-                                  limitSeconds, whileWaiting);
+    ChildOutput run;
+    try {
+        run = RunForOutput({*loader, ChildProgram(program), kOpenScriptArgument,
+                            kAnswerOnStandardOutput, *windowsPath},
+                           static_cast<int64_t>(limitSeconds) * 1000, kMaxAvisynthAnswer,
+                           whileWaiting);
+    } catch (const std::runtime_error& error) {
+        throw std::runtime_error(std::string("AviSynth cannot be asked: ") + error.what());
+    }
     if (run.TimedOut) {
         opening.Result = ScriptOpening::Outcome::TimedOut;
         opening.LimitSeconds = limitSeconds;

@@ -1,0 +1,115 @@
+#include "runner/child_output.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+#include "base/fd_posix.h"
+
+extern char** environ;
+
+namespace morvek {
+
+namespace {
+
+constexpr int kCallbackIntervalMs = 40;
+
+int64_t NowMs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+}  // namespace
+
+ChildOutput RunForOutput(std::vector<std::string> arguments, int64_t limitMs, size_t maxOutput,
+                         const std::function<void()>& whileWaiting) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        throw std::runtime_error(std::strerror(errno));
+    }
+    Fd readEnd(ends[0]);
+    Fd writeEnd(ends[1]);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, writeEnd.get(), 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    // The child starts with default signal handling and nothing blocked, whatever the window does.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t noSignals;
+    sigset_t allSignals;
+    sigemptyset(&noSignals);
+    sigfillset(&allSignals);
+    posix_spawnattr_setsigmask(&attributes, &noSignals);
+    posix_spawnattr_setsigdefault(&attributes, &allSignals);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int error = ::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (error != 0) {
+        throw std::runtime_error(arguments[0] + ": " + std::strerror(error));
+    }
+    // The child holds the only writing end now: the pipe ends when the child does.
+    ::close(writeEnd.release());
+
+    ChildOutput run;
+    // Takes what the child wrote, waiting up to `timeoutMs` for it; false when nothing came.
+    const auto take = [&](int timeoutMs) {
+        pollfd entry{readEnd.get(), POLLIN, 0};
+        if (::poll(&entry, 1, timeoutMs) <= 0) {
+            return false;
+        }
+        char buffer[4096];
+        const ssize_t got = ::read(readEnd.get(), buffer, sizeof buffer);
+        if (got <= 0) {
+            return false;
+        }
+        const size_t room = maxOutput - std::min(run.Output.size(), maxOutput);
+        run.Output.append(buffer, std::min(static_cast<size_t>(got), room));
+        return true;
+    };
+    const int64_t deadline = NowMs() + limitMs;
+    for (;;) {
+        const pid_t done = ::waitpid(pid, &run.Status, WNOHANG);
+        if (done == pid || (done < 0 && errno != EINTR)) {
+            break;
+        }
+        if (NowMs() >= deadline) {
+            // A Windows program's Wine loader is that program itself: this stops both.
+            ::kill(pid, SIGKILL);
+            while (::waitpid(pid, &run.Status, 0) < 0 && errno == EINTR) {
+            }
+            run.TimedOut = true;
+            return run;
+        }
+        if (whileWaiting) {
+            whileWaiting();
+        }
+        if (!take(kCallbackIntervalMs)) {
+            ::usleep(kCallbackIntervalMs * 1000 / 4);
+        }
+    }
+    while (take(0)) {
+    }
+    return run;
+}
+
+}  // namespace morvek
