@@ -14,7 +14,7 @@
 
 #include "figures.h"
 #include "model/window_model.h"
-#include "runner/script_opener.h"
+#include "avisynth/script_opener.h"
 #include "runner/wine.h"
 #include "script/composer.h"
 #include "support.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "fuzz_desktop.h"
-#include "runner/avisynth_answer.h"
+#include "avisynth/avisynth_answer.h"
 #include "script/script_check.h"
 
 using morvek::ScriptOpening;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "runner/command_line.h"
-#include "runner/script_opener.h"
+#include "avisynth/script_opener.h"
 
 int main() {
     // The arguments as the Windows programs read them, in the ANSI code page.

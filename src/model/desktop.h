@@ -6,7 +6,7 @@
 
 #include "base/settings_folder.h"
 #include "model/controls.h"
-#include "runner/avisynth_answer.h"
+#include "avisynth/avisynth_answer.h"
 #include "runner/execute.h"
 #include "runner/short_name.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "model/desktop.h"
-#include "runner/avisynth_answer.h"
+#include "avisynth/avisynth_answer.h"
 
 namespace morvek {
 

@@ -1,6 +1,6 @@
 // The answer of the child that opens a script with the user's AviSynth: written by the child,
 // read by the window, which trusts nothing in it.
-#include "runner/avisynth_answer.h"
+#include "avisynth/avisynth_answer.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 
 #include "base/text.h"
 #include "base/text_list.h"
-#include "runner/script_opener.h"
+#include "avisynth/script_opener.h"
 #include "runner/wine.h"
 #include "temp_dir.h"
 #include "test_platform.h"

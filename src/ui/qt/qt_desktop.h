@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "runner/script_opener.h"
+#include "avisynth/script_opener.h"
 #include "ui/common/toolkit_desktop.h"
 
 class QFileDialog;

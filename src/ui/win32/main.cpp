@@ -8,7 +8,7 @@
 
 #include "model/program_name.h"
 #include "runner/command_line.h"
-#include "runner/script_opener.h"
+#include "avisynth/script_opener.h"
 #include "ui/win32/main_window.h"
 #include "ui/win32/win32_desktop.h"
 

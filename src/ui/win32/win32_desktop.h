@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runner/script_opener.h"
+#include "avisynth/script_opener.h"
 #include "ui/common/toolkit_desktop.h"
 
 namespace morvek {

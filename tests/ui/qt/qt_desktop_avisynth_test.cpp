@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "runner/script_opener.h"
+#include "avisynth/script_opener.h"
 #include "temp_dir.h"
 #include "test_platform.h"
 #include "ui/qt/qt_desktop.h"

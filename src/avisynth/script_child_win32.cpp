@@ -10,7 +10,7 @@
 #include <string>
 #include <type_traits>
 
-#include "runner/script_opener.h"
+#include "avisynth/script_opener.h"
 
 namespace morvek {
 

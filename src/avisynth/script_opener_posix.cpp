@@ -12,7 +12,7 @@
 
 #include "base/files.h"
 #include "runner/child_output.h"
-#include "runner/script_opener.h"
+#include "avisynth/script_opener.h"
 #include "runner/wine.h"
 
 namespace morvek {

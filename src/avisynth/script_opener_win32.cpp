@@ -6,7 +6,7 @@
 #include "base/handle_win32.h"
 #include "base/windows_error.h"
 #include "runner/command_line.h"
-#include "runner/script_opener.h"
+#include "avisynth/script_opener.h"
 
 namespace morvek {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "runner/avisynth_answer.h"
+#include "avisynth/avisynth_answer.h"
 
 namespace morvek {
 

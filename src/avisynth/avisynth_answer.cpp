@@ -1,4 +1,4 @@
-#include "runner/avisynth_answer.h"
+#include "avisynth/avisynth_answer.h"
 
 #include <algorithm>
 #include <array>
