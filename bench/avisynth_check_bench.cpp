@@ -12,9 +12,9 @@
 #include <filesystem>
 #include <optional>
 
+#include "avisynth/script_opener.h"
 #include "figures.h"
 #include "model/window_model.h"
-#include "avisynth/script_opener.h"
 #include "runner/wine.h"
 #include "script/composer.h"
 #include "support.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz_desktop.h"
 #include "avisynth/avisynth_answer.h"
+#include "fuzz_desktop.h"
 #include "script/script_check.h"
 
 using morvek::ScriptOpening;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "runner/command_line.h"
 #include "avisynth/script_opener.h"
+#include "runner/command_line.h"
 
 int main() {
     // The arguments as the Windows programs read them, in the ANSI code page.

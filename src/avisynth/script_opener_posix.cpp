@@ -10,9 +10,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "avisynth/script_opener.h"
 #include "base/files.h"
 #include "runner/child_output.h"
-#include "avisynth/script_opener.h"
 #include "runner/wine.h"
 
 namespace morvek {

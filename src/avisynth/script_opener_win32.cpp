@@ -3,10 +3,10 @@
 #include <stdexcept>
 #include <vector>
 
+#include "avisynth/script_opener.h"
 #include "base/handle_win32.h"
 #include "base/windows_error.h"
 #include "runner/command_line.h"
-#include "avisynth/script_opener.h"
 
 namespace morvek {
 

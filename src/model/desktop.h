@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "avisynth/avisynth_answer.h"
 #include "base/settings_folder.h"
 #include "model/controls.h"
-#include "avisynth/avisynth_answer.h"
 #include "runner/execute.h"
 #include "runner/short_name.h"
 

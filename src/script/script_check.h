@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "model/desktop.h"
 #include "avisynth/avisynth_answer.h"
+#include "model/desktop.h"
 
 namespace morvek {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "avisynth/script_opener.h"
 #include "base/text.h"
 #include "base/text_list.h"
-#include "avisynth/script_opener.h"
 #include "runner/wine.h"
 #include "temp_dir.h"
 #include "test_platform.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "avisynth/script_opener.h"
 #include "model/program_name.h"
 #include "runner/command_line.h"
-#include "avisynth/script_opener.h"
 #include "ui/win32/main_window.h"
 #include "ui/win32/win32_desktop.h"
 
