@@ -27,6 +27,8 @@ inline constexpr int kAvisynthLimitSeconds = 30;
 // the system folder of the 32-bit programs of the Wine prefix (WINEPREFIX, else ~/.wine), which
 // must exist already.
 bool AvisynthInstalled(const std::string& program = {});
+// When AvisynthInstalled is false: where the user's AviSynth is looked for, and what to do.
+std::string AvisynthMissingText(const std::string& program = {});
 
 // Starts `program` (empty: this program on Windows, the child beside it on Linux) as the child for
 // `scriptPath` and waits for its answer, calling `whileWaiting` every few dozen milliseconds; a

@@ -110,6 +110,30 @@ bool AvisynthInstalled(const std::string& program) {
     return system && HoldsFileInAnyCase(*system, "AviSynth.dll");
 }
 
+std::string AvisynthMissingText(const std::string& program) {
+    const std::string child = ChildProgram(program);
+    if (!IsWindowsProgram(child)) {
+        return "The program that asks AviSynth, " + child +
+               ", is missing. Install Morvek again, with it beside the program.";
+    }
+    if (!FindWineLoader()) {
+        return "Your AviSynth is a Windows program, run through Wine, and Wine is not installed. "
+               "Install it (sudo apt-get install wine wine32:i386), then install AviSynth in "
+               "Wine.";
+    }
+    const std::optional<std::string> prefix = WinePrefix();
+    if (!prefix || !IsFolder(*prefix + "/drive_c")) {
+        return "There is no Wine prefix at " + prefix.value_or("~/.wine") +
+               ". Install AviSynth in Wine (the prefix is made then), or set WINEPREFIX to the "
+               "prefix that holds it.";
+    }
+    const std::optional<std::string> system = SystemFolderOf32BitPrograms(*prefix);
+    return "No AviSynth.dll was found in the Wine prefix " + *prefix + " (in " +
+           system.value_or(*prefix + "/drive_c/windows/syswow64") + ") or beside " + child +
+           ". Install the 32-bit AviSynth in Wine, or set WINEPREFIX to the prefix that holds "
+           "it.";
+}
+
 ScriptOpening OpenScriptInChild(const std::string& program, const std::string& scriptPath,
                                 int limitSeconds, const std::function<void()>& whileWaiting) {
     ScriptOpening opening;

@@ -53,6 +53,11 @@ bool AvisynthInstalled(const std::string& /*program*/) {
     return ::SearchPathA(nullptr, "AviSynth.dll", nullptr, MAX_PATH, found, nullptr) > 0;
 }
 
+std::string AvisynthMissingText(const std::string& /*program*/) {
+    return "No AviSynth.dll was found beside Morvek, in the system's folders or on PATH. Install "
+           "AviSynth (the 32-bit one that your plugins are made for), then try again.";
+}
+
 ScriptOpening OpenScriptInChild(const std::string& program, const std::string& scriptPath,
                                 int limitSeconds, const std::function<void()>& whileWaiting) {
     SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};

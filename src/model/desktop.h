@@ -7,6 +7,7 @@
 #include "avisynth/avisynth_answer.h"
 #include "base/settings_folder.h"
 #include "model/controls.h"
+#include "model/window_model.h"
 #include "runner/execute.h"
 #include "runner/short_name.h"
 
@@ -74,6 +75,15 @@ class Desktop {
     // A short note the window shows in its caption until the next action, with no box to click
     // away.
     virtual void ShowNote(const std::string& /*text*/) {}
+    // Why the user's AviSynth cannot be reached, in words the user can act on.
+    virtual std::string AvisynthMissingText() { return {}; }
+
+    // The preview of a script's frames (F5): opens its window on `path`, or brings it forward and
+    // shows the script anew at the frame it shows. `place` is the window model's: where the
+    // window was and which frame it showed, updated as they change.
+    virtual void ShowPreview(const std::string& /*path*/, PreviewPlace& /*place*/) {}
+    // A script was written: the preview, when it shows this script, shows it anew.
+    virtual void ScriptWritten(const std::string& /*path*/) {}
 };
 
 }  // namespace morvek

@@ -1,10 +1,22 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "model/controls.h"
 
 namespace morvek {
+
+// Where the preview window was last and what it showed, kept in Morvek.ini ("Preview").
+struct PreviewPlace {
+    bool Placed = false;  // Left and Top hold a place the window had
+    int Left = 0;         // the window's frame, in the screen's coordinates
+    int Top = 0;
+    std::string Script;  // the script it showed, and the frame it showed of it
+    int64_t Frame = 0;
+
+    friend bool operator==(const PreviewPlace&, const PreviewPlace&) = default;
+};
 
 // All working state of the main window: one member per control an action touches, named for
 // what it holds (the control table maps each to its control), and the few texts the actions keep
@@ -65,6 +77,8 @@ struct WindowModel {
     // Morvek.ini was there but could not be read at start-up, or the user's own folder for it
     // could not be used: close leaves the settings alone.
     bool SettingsReadOnly = false;
+    // The preview window's place and frame; its window writes them as they change.
+    PreviewPlace Preview;
 };
 
 }  // namespace morvek

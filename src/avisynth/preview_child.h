@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "avisynth/frame_stream.h"
+
+namespace morvek {
+
+inline constexpr const char* kPreviewArgument = "--preview";
+
+// The child process that serves the preview's frames (frame_stream.h): started as the check's
+// child is (script_opener.h: on Windows this program itself with inherited pipe handles, on Linux
+// the child beside it through Wine on its standard input and output) with
+//   kPreviewArgument <requests handle or "-"> <answers handle or "-"> <script>
+// It opens the script once and serves frames until the window closes its input.
+class PreviewChild {
+  public:
+    // Starts the child for `scriptPath` (program: as OpenScriptInChild's) and waits for its
+    // opening answer as OpenScriptInChild waits. `opening` says how it came out; the child is
+    // returned only when the script opened with video the preview can show (PreviewFits),
+    // otherwise it has been ended. Throws std::runtime_error with the system's reason when the
+    // child cannot be started.
+    static std::unique_ptr<PreviewChild> Start(const std::string& program,
+                                               const std::string& scriptPath, int limitSeconds,
+                                               const std::function<void()>& whileWaiting,
+                                               ScriptOpening& opening);
+
+    // Ends the child: closes its input and stops it if it has not ended a moment later.
+    virtual ~PreviewChild() = default;
+
+    // Asks for one frame (0 <= number < the clip's frames) and waits for it, calling
+    // `whileWaiting` every few dozen milliseconds. After TimedOut or NoAnswer the child is gone
+    // and every further frame is NoAnswer.
+    virtual FrameAnswer Frame(int64_t number, int limitSeconds,
+                              const std::function<void()>& whileWaiting) = 0;
+
+    // Whether the child still serves frames.
+    virtual bool Running() const = 0;
+};
+
+}  // namespace morvek

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "avisynth/preview_child.h"
+#include "model/window_model.h"
+
+namespace morvek {
+
+// What a toolkit's preview window shows; the controller decides what, the window only draws.
+class PreviewView {
+  public:
+    virtual ~PreviewView() = default;
+    virtual void SetTitle(const std::string& title) = 0;
+    // The slider over the clip's frames (0: no clip, the slider is disabled) and its position.
+    virtual void SetSlider(int64_t frames, int64_t position) = 0;
+    // The picture, drawn 1:1 when it fits the screen's work area, else scaled down with its
+    // aspect kept (FitPicture); the window takes the picture's size.
+    virtual void ShowFrame(const FrameImage& image) = 0;
+    // A text in place of the picture: why AviSynth made no frame, or no clip.
+    virtual void ShowText(const std::string& text) = 0;
+    // The line below the slider: frame number, time and size.
+    virtual void SetInfo(const std::string& text) = 0;
+    // Every few dozen milliseconds while the child works: the windows repaint and take input.
+    virtual void HandleEvents() = 0;
+};
+
+// The keys the preview steps with.
+enum class PreviewKey { Previous, Next, SecondBack, SecondOn, First, Last };
+
+// Starts the child for a script (PreviewChild::Start with the program and limit bound).
+using PreviewStarter = std::function<std::unique_ptr<PreviewChild>(
+    const std::string& path, const std::function<void()>& whileWaiting, ScriptOpening& opening)>;
+
+// The size the picture is drawn at: the frame's own when it fits `room` (what the screen's work
+// area leaves for the picture beside the window's frame and controls), else the largest that fits
+// with the frame's aspect kept (at least 1x1).
+struct PictureSize {
+    int Width = 0;
+    int Height = 0;
+    friend bool operator==(const PictureSize&, const PictureSize&) = default;
+};
+PictureSize FitPicture(int frameWidth, int frameHeight, int roomWidth, int roomHeight);
+
+// "Frame 12 of 1500   0:00:00.480   720x576": the frame's number (from 0), its start time as
+// h:mm:ss.fff and the frame's size.
+std::string PreviewInfo(int64_t frame, const ClipFacts& clip);
+
+// The preview's logic without a toolkit: which script and frame it shows, the one child that
+// serves its frames, and what the user asked for meanwhile. Every request only records what the
+// user wants and then works until the window shows it; a request made while the controller waits
+// for the child (from the events it handles) is taken up when the wait ends, so that moving the
+// slider quickly asks only for the frames still wanted.
+class PreviewController {
+  public:
+    // `place` (the window model's) gets the script and the frame shown.
+    PreviewController(PreviewView& view, PreviewStarter starter, int limitSeconds,
+                      PreviewPlace& place);
+    ~PreviewController();
+    PreviewController(const PreviewController&) = delete;
+    PreviewController& operator=(const PreviewController&) = delete;
+
+    // Shows `path`: a script not shown yet from the frame `place` remembers for it (else 0); the
+    // script shown already anew at its frame.
+    void Open(const std::string& path);
+    // A script was written: shown anew at the same frame when it is the one shown.
+    void ScriptWritten(const std::string& path);
+    void GoTo(int64_t frame);  // clamped to the clip
+    void Key(PreviewKey key);
+    // The window closes: the child ends.
+    void Close();
+
+    const std::string& Path() const { return path_; }
+    int64_t Frame() const { return shown_; }
+    // Whether the child is waited for now.
+    bool Working() const { return working_; }
+
+  private:
+    void Work();
+    void Reopen();
+    void ShowWanted();
+
+    PreviewView& view_;
+    PreviewStarter starter_;
+    int limitSeconds_;
+    PreviewPlace& place_;
+    std::unique_ptr<PreviewChild> child_;
+    std::string path_;
+    ClipFacts clip_;
+    bool opened_ = false;       // the script gave a clip the preview can show
+    unsigned generation_ = 0;   // counts the times the script was asked to be opened
+    unsigned openedGeneration_ = 0;
+    int64_t wanted_ = 0;
+    int64_t shown_ = -1;        // -1: nothing shown of this opening yet
+    bool working_ = false;
+    bool closed_ = false;
+};
+
+}  // namespace morvek
