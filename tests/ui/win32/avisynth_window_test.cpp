@@ -15,11 +15,11 @@
 
 #include "system_dialogs.h"
 #include "temp_dir.h"
-#include "uncompressed_avi.h"
 #include "test_platform.h"
 #include "ui/win32/control_values.h"
 #include "ui/win32/main_window.h"
 #include "ui/win32/win32_desktop.h"
+#include "uncompressed_avi.h"
 
 namespace morvek::test {
 namespace {
@@ -149,8 +149,9 @@ TEST_P(EachAvisynth, TheWorkedExampleOpensAndTheCaptionSaysWhatAviSynthMadeOfIt)
     EXPECT_NE(Script().find("Crop(13,8,700,560)\r\n"), std::string::npos) << Script();
     EXPECT_TRUE(dialogs.MessageBoxes.empty())
         << (dialogs.MessageBoxes.empty() ? "" : dialogs.MessageBoxes[0].Text);
-    EXPECT_EQ(Caption(),
-              "Morvek V4.1 - movie.AVS: 5 frames (0:00), 700x560 RGB24, 25 fps, no audio");
+    EXPECT_EQ(
+        Caption(),
+        "Morvek V4.1 - movie.AVS: 5 frames (0:00), 700x560 RGB24, 25 fps, no audio - F5: preview");
     // The note stays until the next action.
     Click("Button1");  // Clear
     EXPECT_EQ(Caption(), "Morvek V4.1");
@@ -249,8 +250,9 @@ TEST_F(AvisynthWindow, PluginsFindTheX87UnitAtThePrecisionOfMsvcPrograms) {
     SaveWorkedExample(false);
     EXPECT_TRUE(dialogs.MessageBoxes.empty())
         << (dialogs.MessageBoxes.empty() ? "" : dialogs.MessageBoxes[0].Text);
-    EXPECT_EQ(Caption(),
-              "Morvek V4.1 - movie.AVS: 5 frames (0:00), 700x560 RGB24, 25 fps, no audio");
+    EXPECT_EQ(
+        Caption(),
+        "Morvek V4.1 - movie.AVS: 5 frames (0:00), 700x560 RGB24, 25 fps, no audio - F5: preview");
 }
 
 TEST_F(AvisynthWindow, WithoutAviSynthSaveChangesNothing) {
