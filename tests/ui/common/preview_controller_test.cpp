@@ -1,5 +1,7 @@
 #include "ui/common/preview_controller.h"
 
+#include "fake_avisynth.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,11 +14,8 @@ namespace morvek {
 namespace {
 
 using Outcome = FrameAnswer::Outcome;
-
-// A frame of one pixel whose blue byte is the frame's number.
-FrameImage Pixel(int64_t number) {
-    return {1, 1, {static_cast<uint8_t>(number), 0, 0, 0}};
-}
+using test::FakeAvisynth;
+using test::Pixel;
 
 // What the window shows, in the order it was told.
 struct FakeView : PreviewView {
@@ -43,53 +42,6 @@ struct FakeView : PreviewView {
             Events = nullptr;
             once();
         }
-    }
-};
-
-// The children started, as the user's AviSynth would serve them.
-struct FakeAvisynth {
-    ScriptOpening Opening{ScriptOpening::Outcome::Opened, {100, 25, 1, 720, 576, "YV12", 0, 0}};
-    std::map<int64_t, FrameAnswer> Special;  // frames that do not come out as Pixel(n)
-    std::vector<std::string> Log;            // "start <path>", "frame <n>", "end"
-    int Alive = 0;
-
-    struct Child : PreviewChild {
-        Child(FakeAvisynth& avisynth) : avisynth_(avisynth) { ++avisynth_.Alive; }
-        ~Child() override {
-            --avisynth_.Alive;
-            avisynth_.Log.push_back("end");
-        }
-        FrameAnswer Frame(int64_t number, int limitSeconds,
-                          const std::function<void()>& whileWaiting) override {
-            avisynth_.Log.push_back("frame " + std::to_string(number));
-            whileWaiting();
-            FrameAnswer answer{Outcome::Shown, number, Pixel(number)};
-            if (const auto special = avisynth_.Special.find(number);
-                special != avisynth_.Special.end()) {
-                answer = special->second;
-                answer.LimitSeconds = limitSeconds;
-            }
-            running_ = answer.Result == Outcome::Shown || answer.Result == Outcome::Failed;
-            return answer;
-        }
-        bool Running() const override { return running_; }
-
-      private:
-        FakeAvisynth& avisynth_;
-        bool running_ = true;
-    };
-
-    PreviewStarter Starter() {
-        return [this](const std::string& path, const std::function<void()>& whileWaiting,
-                      ScriptOpening& opening) -> std::unique_ptr<PreviewChild> {
-            Log.push_back("start " + path);
-            whileWaiting();
-            opening = Opening;
-            if (opening.Result != ScriptOpening::Outcome::Opened) {
-                return nullptr;
-            }
-            return std::make_unique<Child>(*this);
-        };
     }
 };
 
