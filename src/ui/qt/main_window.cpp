@@ -231,13 +231,7 @@ void QtMainWindow::Place() {
     if (screen == nullptr) {
         return;
     }
-    // Before the window manager has framed the window, its frame is a guess from the style.
-    QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
-    if (frame.isNull()) {
-        const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
-        frame = QMargins(border, style()->pixelMetric(QStyle::PM_TitleBarHeight) + border, border,
-                         border);
-    }
+    const QMargins frame = WindowFrame(*this);
     const Placement placement =
         PlaceWindow(client_->size(), frame, screen->availableGeometry(),
                     style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_));

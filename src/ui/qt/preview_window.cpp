@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "ui/qt/binding.h"
+#include "ui/qt/window_placement.h"
 
 namespace morvek {
 
@@ -142,12 +143,7 @@ void QtPreviewWindow::FitPictureTo(int width, int height) {
     if (screen == nullptr) {
         return;
     }
-    QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
-    if (frame.isNull()) {
-        const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
-        frame = QMargins(border, style()->pixelMetric(QStyle::PM_TitleBarHeight) + border, border,
-                         border);
-    }
+    const QMargins frame = WindowFrame(*this);
     const QMargins margins = layout()->contentsMargins();
     const int spacing = std::max(layout()->spacing(), 0);
     const QRect area = screen->availableGeometry();

@@ -1,5 +1,8 @@
 #include "ui/qt/window_placement.h"
 
+#include <QStyle>
+#include <QWidget>
+#include <QWindow>
 #include <algorithm>
 
 namespace morvek {
@@ -22,6 +25,18 @@ Placement PlaceWindow(QSize content, QMargins frame, QRect available, int scroll
         QPoint(available.x() + std::max(0, (available.width() - outer.width()) / 2),
                available.y() + std::max(0, (available.height() - outer.height()) / 2));
     return placement;
+}
+
+QMargins WindowFrame(const QWidget& window) {
+    const QWindow* handle = window.windowHandle();
+    QMargins frame = handle != nullptr ? handle->frameMargins() : QMargins();
+    if (frame.isNull()) {
+        const QStyle* style = window.style();
+        const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+        frame = QMargins(border, style->pixelMetric(QStyle::PM_TitleBarHeight) + border, border,
+                         border);
+    }
+    return frame;
 }
 
 }  // namespace morvek

@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QSize>
 
+class QWidget;
+
 namespace morvek {
 
 // Where the window goes on a screen.
@@ -18,5 +20,9 @@ struct Placement {
 // screen's `available` area, never beyond its edges. Where the area is too small, the window
 // takes what there is and its content scrolls, with scroll bars `scrollBar` pixels wide.
 Placement PlaceWindow(QSize content, QMargins frame, QRect available, int scrollBar);
+
+// The frame the window manager puts around `window` (title bar and borders); before it has
+// framed the window, a guess from the style.
+QMargins WindowFrame(const QWidget& window);
 
 }  // namespace morvek
