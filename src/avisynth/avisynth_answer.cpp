@@ -20,25 +20,6 @@ constexpr std::string_view kNoAvisynth = "no-avisynth\n";
 constexpr size_t kMaxErrorText = 4000;
 constexpr size_t kMaxColourFormat = 32;
 
-// Plain decimal digits as the writer writes them, within [low, high]: no sign, no blanks, no
-// leading zeros.
-std::optional<int64_t> ReadNumber(std::string_view text, int64_t low, int64_t high) {
-    if (text.empty() || text.size() > 18 || (text.size() > 1 && text[0] == '0')) {
-        return std::nullopt;
-    }
-    int64_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-        value = value * 10 + (c - '0');
-    }
-    if (value < low || value > high) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 bool IsColourFormat(std::string_view text) {
     if (text.empty() || text.size() > kMaxColourFormat) {
         return false;
@@ -54,10 +35,10 @@ std::optional<ClipFacts> ReadClip(std::string_view line) {
     constexpr int64_t kInt = std::numeric_limits<int32_t>::max();
     constexpr int64_t kUnsigned = std::numeric_limits<uint32_t>::max();
     const std::array<std::optional<int64_t>, 7> numbers = {
-        ReadNumber(fields[0], 0, kInt),      ReadNumber(fields[1], 0, kUnsigned),
-        ReadNumber(fields[2], 1, kUnsigned), ReadNumber(fields[3], 0, kInt),
-        ReadNumber(fields[4], 0, kInt),      ReadNumber(fields[6], 0, kInt),
-        ReadNumber(fields[7], 0, kInt)};
+        ReadAnswerNumber(fields[0], 0, kInt),      ReadAnswerNumber(fields[1], 0, kUnsigned),
+        ReadAnswerNumber(fields[2], 1, kUnsigned), ReadAnswerNumber(fields[3], 0, kInt),
+        ReadAnswerNumber(fields[4], 0, kInt),      ReadAnswerNumber(fields[6], 0, kInt),
+        ReadAnswerNumber(fields[7], 0, kInt)};
     for (const auto& number : numbers) {
         if (!number) {
             return std::nullopt;
@@ -75,8 +56,25 @@ std::optional<ClipFacts> ReadClip(std::string_view line) {
     return clip;
 }
 
-// The text as a message box can show it: bounded, control characters other than line breaks and
-// tabs made visible, no line breaks at its end.
+}  // namespace
+
+std::optional<int64_t> ReadAnswerNumber(std::string_view text, int64_t low, int64_t high) {
+    if (text.empty() || text.size() > 18 || (text.size() > 1 && text[0] == '0')) {
+        return std::nullopt;
+    }
+    int64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (c - '0');
+    }
+    if (value < low || value > high) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 std::string ShowableText(std::string_view text) {
     std::string shown;
     for (const char c : text.substr(0, kMaxErrorText)) {
@@ -91,8 +89,6 @@ std::string ShowableText(std::string_view text) {
     }
     return shown;
 }
-
-}  // namespace
 
 std::string WriteAvisynthAnswer(const ScriptOpening& opening) {
     std::string answer(kHeader);

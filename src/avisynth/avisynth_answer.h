@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -56,5 +57,13 @@ ScriptOpening ReadAvisynthAnswer(std::string_view answer);
 
 // The most of an answer the window reads; the rest is dropped unread.
 inline constexpr size_t kMaxAvisynthAnswer = 64 * 1024;
+
+// What the readers of the child's answers share (the frame stream too).
+// Plain decimal digits as the writer writes them, within [low, high]: no sign, no blanks, no
+// leading zeros.
+std::optional<int64_t> ReadAnswerNumber(std::string_view text, int64_t low, int64_t high);
+// The text as a message box can show it: at most 4000 bytes (then "..."), control characters other
+// than line breaks and tabs made visible, no line breaks at its end.
+std::string ShowableText(std::string_view text);
 
 }  // namespace morvek

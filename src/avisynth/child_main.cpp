@@ -1,19 +1,24 @@
 // The child that opens one script with the user's AviSynth for the Linux window, which starts it
-// through Wine and reads the answer from its standard output. A Windows program of its own, so
-// that a plugin that crashes or hangs takes only the child with it.
+// through Wine and reads the answer from its standard output; or, for the preview, serves the
+// script's frames asked for on its standard input. A Windows program of its own, so that a plugin
+// that crashes or hangs takes only the child with it.
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
+#include "avisynth/preview_child.h"
 #include "avisynth/script_opener.h"
 #include "runner/command_line.h"
 
 int main() {
     // The arguments as the Windows programs read them, in the ANSI code page.
     const std::vector<std::string> arguments = morvek::SplitCommandLine(::GetCommandLineA());
-    if (arguments.size() != 4 || arguments[1] != morvek::kOpenScriptArgument) {
-        return 2;
+    if (arguments.size() == 4 && arguments[1] == morvek::kOpenScriptArgument) {
+        return morvek::AnswerForScript(arguments[2], arguments[3]);
     }
-    return morvek::AnswerForScript(arguments[2], arguments[3]);
+    if (arguments.size() == 5 && arguments[1] == morvek::kPreviewArgument) {
+        return morvek::ServeFrames(arguments[2], arguments[3], arguments[4]);
+    }
+    return 2;
 }

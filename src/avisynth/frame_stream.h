@@ -67,6 +67,8 @@ std::optional<int64_t> ReadFrameRequest(std::string_view line);  // without its 
 
 std::string WriteOpeningRecord(const ScriptOpening& opening);
 std::string WriteFrameRecord(int64_t number, const FrameImage& image);
+// The header line alone, for a writer that puts the pixels after it itself.
+std::string WriteFrameRecordHeader(int64_t number, int64_t width, int64_t height);
 std::string WriteFrameErrorRecord(int64_t number, std::string_view error);
 
 // Takes the child's output as it comes, in pieces of any size.

@@ -41,4 +41,13 @@ class PreviewChild {
     virtual bool Running() const = 0;
 };
 
+// The child's side, in the child process: opens the script as AnswerForScript does and writes
+// the opening record to `answersHandle`; when the clip has video that PreviewFits, serves the
+// frames asked for on `requestsHandle` as 8-bit RGB (AviSynth's own ConvertToRGB32 where the clip
+// has another format) until the requests end. A handle is an inherited handle's decimal value,
+// or kAnswerOnStandardOutput ("-"): standard input for the requests, standard output for the
+// answers. Ends the process without unloading AviSynth; its exit code.
+int ServeFrames(const std::string& requestsHandle, const std::string& answersHandle,
+                const std::string& scriptPath);
+
 }  // namespace morvek

@@ -1,81 +1,21 @@
-// The child that opens a script with the user's AviSynth (script_opener.h). AviSynth's C interface
-// is reached through LoadLibrary and GetProcAddress only, so the program needs no AviSynth to
-// build or to run; the few types it passes are declared here as AviSynth's C header has them.
+// The child that opens a script with the user's AviSynth (script_opener.h), and what it shares
+// with the preview's child (avisynth_api_win32.h).
 #include <windows.h>
 
-#include <cfloat>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
-#include <type_traits>
 
+#include "avisynth/avisynth_api_win32.h"
 #include "avisynth/script_opener.h"
 
 namespace morvek {
 
-namespace {
+namespace avs {
 
-struct AvsValue {
-    short type;  // 'c'lip, 'e'rror, 's'tring, 'i'nt, ..., 'v'oid
-    short array_size;
-    union {
-        void* clip;
-        char boolean;
-        int integer;
-        float floating_pt;
-        const char* string;
-        const AvsValue* array;
-        void* function;
-#ifdef _WIN64
-        int64_t longlong;
-        double double_pt;
-#else
-        int64_t* longlong;
-        double* double_pt;
-#endif
-    } d;
-};
-static_assert(sizeof(AvsValue) == (sizeof(void*) == 8 ? 16 : 8));
-
-struct AvsVideoInfo {
-    int width, height;
-    unsigned fps_numerator, fps_denominator;
-    int num_frames;
-    int pixel_type;
-    int audio_samples_per_second;
-    int sample_type;
-    int64_t num_audio_samples;
-    int nchannels;
-    int image_type;
-};
-
-// The oldest interface version (2.5) is asked for: every AviSynth since gives it.
-constexpr int kInterfaceVersion = 2;
-
-#ifdef _WIN64
-// 64-bit Windows has one calling convention.
-template <typename Result, typename... Args>
-Result Call(FARPROC function, Args... args) {
-    return reinterpret_cast<Result (*)(Args...)>(function)(args...);
-}
-
-// 64-bit code computes in SSE registers; the x87 unit's precision is no concern.
-void UseTheFloatingPointOfMsvcPrograms() {}
-#else
-// MinGW's start-up sets the x87 unit to 64-bit precision (control word 0x037F); MSVC programs,
-// the usual hosts of AviSynth and its plugins (built with MSVC, many computing with the x87),
-// run at 53 bits, and so do plugins here.
-void UseTheFloatingPointOfMsvcPrograms() {
-    _controlfp(_PC_53, _MCW_PC);
-}
-
-// 32-bit AviSynths differ in who takes the arguments off the stack: official builds (2.6, MSVC
-// AviSynth+) export __stdcall functions under undecorated names, GCC builds __cdecl functions
-// under the same names, and 2.5 exports __stdcall under decorated names only. Nothing in the DLL
-// tells which, so every call goes through this thunk: it copies the arguments onto a stack of its
-// own and sets the stack pointer back from the frame pointer after the call, whatever the callee
-// popped. Returns EDX:EAX, where both conventions put results of up to 8 bytes.
+#ifndef _WIN64
+// See the declaration: copies the arguments onto a stack of its own, calls, and sets the stack
+// pointer back from the frame pointer whatever the callee popped.
 __attribute__((naked)) uint64_t CallEitherConvention(FARPROC /*function*/, const void* /*args*/,
                                                      unsigned /*bytes*/) {
     asm(R"(
@@ -99,95 +39,9 @@ __attribute__((naked)) uint64_t CallEitherConvention(FARPROC /*function*/, const
     )");
 }
 
-// An argument takes a multiple of 4 bytes on the stack.
-constexpr size_t StackBytes(size_t bytes) {
-    return (bytes + 3) / 4 * 4;
-}
-
-// Lays the arguments out as a caller would push them.
-template <typename Result, typename... Args>
-Result Call(FARPROC function, Args... args) {
-    static_assert((std::is_trivially_copyable_v<Args> && ...));
-    alignas(4) unsigned char stack[(StackBytes(sizeof(Args)) + ...)];
-    size_t at = 0;
-    ((memcpy(stack + at, &args, sizeof args), at += StackBytes(sizeof args)), ...);
-    const uint64_t returned = CallEitherConvention(function, stack, sizeof stack);
-    if constexpr (!std::is_void_v<Result>) {
-        static_assert(sizeof(Result) <= sizeof returned);
-        Result result;
-        memcpy(&result, &returned, sizeof result);
-        return result;
-    }
-}
 #endif
 
-// The functions used, found under their undecorated names or, in 32-bit DLLs that have only
-// these, as "_name@<bytes of the arguments>".
-class AvisynthApi {
-  public:
-    // False when a function the opening needs is missing; old builds may lack avs_get_error and
-    // avs_delete_script_environment.
-    bool Load(HMODULE dll) {
-        constexpr int value = static_cast<int>(sizeof(AvsValue));
-        constexpr int pointer = static_cast<int>(sizeof(void*));
-        createEnvironment_ = Find(dll, "avs_create_script_environment", 4);
-        getError_ = Find(dll, "avs_get_error", pointer);
-        invoke_ = Find(dll, "avs_invoke", 3 * pointer + value);
-        takeClip_ = Find(dll, "avs_take_clip", value + pointer);
-        getVideoInfo_ = Find(dll, "avs_get_video_info", pointer);
-        releaseClip_ = Find(dll, "avs_release_clip", pointer);
-        releaseValue_ = Find(dll, "avs_release_value", value);
-        deleteEnvironment_ = Find(dll, "avs_delete_script_environment", pointer);
-        return createEnvironment_ && invoke_ && takeClip_ && getVideoInfo_ && releaseClip_ &&
-               releaseValue_;
-    }
-
-    void* CreateEnvironment(int version) const { return Call<void*>(createEnvironment_, version); }
-    const char* GetError(void* env) const {
-        return getError_ ? Call<const char*>(getError_, env) : nullptr;
-    }
-    AvsValue Invoke(void* env, const char* name, AvsValue args, const char** names) const {
-        return Call<AvsValue>(invoke_, env, name, args, names);
-    }
-    void* TakeClip(AvsValue value, void* env) const { return Call<void*>(takeClip_, value, env); }
-    const AvsVideoInfo* GetVideoInfo(void* clip) const {
-        return Call<const AvsVideoInfo*>(getVideoInfo_, clip);
-    }
-    void ReleaseClip(void* clip) const { Call<void>(releaseClip_, clip); }
-    void ReleaseValue(AvsValue value) const { Call<void>(releaseValue_, value); }
-    void DeleteEnvironment(void* env) const {
-        if (deleteEnvironment_) {
-            Call<void>(deleteEnvironment_, env);
-        }
-    }
-
-  private:
-    static FARPROC Find(HMODULE dll, const char* name, int argumentBytes) {
-        FARPROC found = ::GetProcAddress(dll, name);
-        if (found == nullptr) {
-            const std::string decorated =
-                "_" + std::string(name) + "@" + std::to_string(argumentBytes);
-            found = ::GetProcAddress(dll, decorated.c_str());
-        }
-        return found;
-    }
-
-    FARPROC createEnvironment_ = nullptr;
-    FARPROC getError_ = nullptr;
-    FARPROC invoke_ = nullptr;
-    FARPROC takeClip_ = nullptr;
-    FARPROC getVideoInfo_ = nullptr;
-    FARPROC releaseClip_ = nullptr;
-    FARPROC releaseValue_ = nullptr;
-    FARPROC deleteEnvironment_ = nullptr;
-};
-
-AvsValue StringValue(const char* text) {
-    AvsValue value{};
-    value.type = 's';
-    value.d.string = text;
-    return value;
-}
+namespace {
 
 // AviSynth's name of a colour format: its own PixelType() where it has one, else the formats
 // every version knows by their constants.
@@ -222,7 +76,7 @@ std::string ColourFormat(const AvisynthApi& api, void* env, const AvsValue& clip
     }
 }
 
-ScriptOpening Open(const AvisynthApi& api, const std::string& scriptPath) {
+ScriptOpening Open(const AvisynthApi& api, const std::string& scriptPath, OpenedScript* kept) {
     ScriptOpening opening;
     void* env = api.CreateEnvironment(kInterfaceVersion);
     const char* envError = env != nullptr ? api.GetError(env) : nullptr;
@@ -257,25 +111,16 @@ ScriptOpening Open(const AvisynthApi& api, const std::string& scriptPath) {
         facts.ColourFormat =
             info->width > 0 ? ColourFormat(api, env, result, info->pixel_type) : "none";
         api.ReleaseClip(clip);
+        if (kept != nullptr) {
+            kept->Env = env;
+            kept->Clip = result;
+            kept->PixelType = info->pixel_type;
+            return opening;
+        }
     }
     api.ReleaseValue(result);
     // The environment is not deleted: the answer is written, and a plugin that hangs or crashes
     // while it is torn down is no concern of the user's script.
-    return opening;
-}
-
-ScriptOpening OpenWithAvisynth(const std::string& scriptPath) {
-    ScriptOpening opening;
-    opening.Result = ScriptOpening::Outcome::NoAviSynth;
-    HMODULE dll = ::LoadLibraryA("AviSynth.dll");
-    if (dll == nullptr) {
-        opening.Error = "AviSynth.dll cannot be loaded";
-        return opening;
-    }
-    if (AvisynthApi api; api.Load(dll)) {
-        return Open(api, scriptPath);
-    }
-    opening.Error = "AviSynth.dll has no C interface";
     return opening;
 }
 
@@ -288,23 +133,51 @@ LONG WINAPI EndOnFault(EXCEPTION_POINTERS* fault) {
 
 }  // namespace
 
-int AnswerForScript(const std::string& answerHandle, const std::string& scriptPath) {
+ScriptOpening OpenWithAvisynth(AvisynthApi& api, const std::string& scriptPath,
+                               OpenedScript* kept) {
+    ScriptOpening opening;
+    opening.Result = ScriptOpening::Outcome::NoAviSynth;
+    HMODULE dll = ::LoadLibraryA("AviSynth.dll");
+    if (dll == nullptr) {
+        opening.Error = "AviSynth.dll cannot be loaded";
+        return opening;
+    }
+    if (api.Load(dll)) {
+        return Open(api, scriptPath, kept);
+    }
+    opening.Error = "AviSynth.dll has no C interface";
+    return opening;
+}
+
+void BecomeQuietChild() {
     // A plugin that fails must not stop on a system error box nobody sees.
     ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX | SEM_NOOPENFILEERRORBOX);
     ::SetUnhandledExceptionFilter(EndOnFault);
-    HANDLE out = nullptr;
-    if (answerHandle == kAnswerOnStandardOutput) {
-        out = ::GetStdHandle(STD_OUTPUT_HANDLE);
-    } else {
-        char* end = nullptr;
-        const unsigned long long value = strtoull(answerHandle.c_str(), &end, 10);
-        if (answerHandle.empty() || *end != '\0') {
-            return 2;
-        }
-        out = reinterpret_cast<HANDLE>(static_cast<uintptr_t>(value));
-    }
     UseTheFloatingPointOfMsvcPrograms();
-    const std::string answer = WriteAvisynthAnswer(OpenWithAvisynth(scriptPath));
+}
+
+HANDLE ChildHandle(const std::string& argument, DWORD standard) {
+    if (argument == kAnswerOnStandardOutput) {
+        return ::GetStdHandle(standard);
+    }
+    char* end = nullptr;
+    const unsigned long long value = strtoull(argument.c_str(), &end, 10);
+    if (argument.empty() || *end != '\0') {
+        return nullptr;
+    }
+    return reinterpret_cast<HANDLE>(static_cast<uintptr_t>(value));
+}
+
+}  // namespace avs
+
+int AnswerForScript(const std::string& answerHandle, const std::string& scriptPath) {
+    avs::BecomeQuietChild();
+    const HANDLE out = avs::ChildHandle(answerHandle, STD_OUTPUT_HANDLE);
+    if (out == nullptr) {
+        return 2;
+    }
+    avs::AvisynthApi api;
+    const std::string answer = WriteAvisynthAnswer(avs::OpenWithAvisynth(api, scriptPath));
     DWORD written = 0;
     const bool ok =
         ::WriteFile(out, answer.data(), static_cast<DWORD>(answer.size()), &written, nullptr) &&

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "avisynth/script_opener.h"
+#include "avisynth/wine_child.h"
 #include "base/files.h"
 #include "runner/child_output.h"
 #include "runner/wine.h"
@@ -134,29 +135,65 @@ std::string AvisynthMissingText(const std::string& program) {
            "it.";
 }
 
-ScriptOpening OpenScriptInChild(const std::string& program, const std::string& scriptPath,
-                                int limitSeconds, const std::function<void()>& whileWaiting) {
-    ScriptOpening opening;
+WineChildCommand WineChildCommandFor(const std::string& program, const std::string& scriptPath,
+                                     const std::vector<std::string>& mode) {
     const std::optional<std::string> loader = FindWineLoader();
     const std::optional<std::string> prefix = WinePrefix();
     if (!loader || !prefix) {
         throw std::runtime_error("AviSynth cannot be asked: Wine is not installed");
     }
+    WineChildCommand command;
     const std::optional<std::string> drive = RootDrive(*prefix);
     const std::optional<std::string> windowsPath =
         drive ? PathUnderWine(scriptPath, *drive) : std::nullopt;
     if (!windowsPath) {
+        command.NotChecked = drive ? "a Windows program cannot open a name with \\ : * ? \" < > |"
+                                   : "Wine shows no drive for the root folder";
+        return command;
+    }
+    command.Arguments = {*loader, ChildProgram(program)};
+    command.Arguments.insert(command.Arguments.end(), mode.begin(), mode.end());
+    command.Arguments.push_back(*windowsPath);
+    return command;
+}
+
+unsigned long ExitCodeOf(int status) {
+    return WIFEXITED(status) ? static_cast<unsigned long>(WEXITSTATUS(status))
+                             : 128ul + static_cast<unsigned>(WTERMSIG(status));
+}
+
+ScriptOpening EndedWithoutAnswer(int status, bool wroteNothing) {
+    ScriptOpening opening;
+    // The child writes its answer before it ends; a Wine without its 32-bit part "runs" it, does
+    // nothing and ends with success.
+    if (wroteNothing && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        opening.Result = ScriptOpening::Outcome::NoWine32;
+        opening.Error =
+            "Wine did not run the 32-bit program that asks AviSynth about the script. Install "
+            "Wine's 32-bit part:\n\n    sudo dpkg --add-architecture i386\n    sudo apt-get "
+            "update\n    sudo apt-get install wine32:i386\n\nand, for a Wine prefix made before "
+            "that, run `wineboot -u` once.";
+        return opening;
+    }
+    opening.Result = ScriptOpening::Outcome::NoAnswer;
+    opening.ExitCode = ExitCodeOf(status);
+    return opening;
+}
+
+ScriptOpening OpenScriptInChild(const std::string& program, const std::string& scriptPath,
+                                int limitSeconds, const std::function<void()>& whileWaiting) {
+    ScriptOpening opening;
+    const WineChildCommand command =
+        WineChildCommandFor(program, scriptPath, {kOpenScriptArgument, kAnswerOnStandardOutput});
+    if (!command.NotChecked.empty()) {
         opening.Result = ScriptOpening::Outcome::NotChecked;
-        opening.Error = drive ? "a Windows program cannot open a name with \\ : * ? \" < > |"
-                              : "Wine shows no drive for the root folder";
+        opening.Error = command.NotChecked;
         return opening;
     }
     ChildOutput run;
     try {
-        run = RunForOutput({*loader, ChildProgram(program), kOpenScriptArgument,
-                            kAnswerOnStandardOutput, *windowsPath},
-                           static_cast<int64_t>(limitSeconds) * 1000, kMaxAvisynthAnswer,
-                           whileWaiting);
+        run = RunForOutput(command.Arguments, static_cast<int64_t>(limitSeconds) * 1000,
+                           kMaxAvisynthAnswer, whileWaiting);
     } catch (const std::runtime_error& error) {
         throw std::runtime_error(std::string("AviSynth cannot be asked: ") + error.what());
     }
@@ -169,20 +206,7 @@ ScriptOpening OpenScriptInChild(const std::string& program, const std::string& s
     if (opening.Result != ScriptOpening::Outcome::NoAnswer) {
         return opening;
     }
-    // The child writes its answer before it ends; a Wine without its 32-bit part "runs" it, does
-    // nothing and ends with success.
-    if (run.Output.empty() && WIFEXITED(run.Status) && WEXITSTATUS(run.Status) == 0) {
-        opening.Result = ScriptOpening::Outcome::NoWine32;
-        opening.Error =
-            "Wine did not run the 32-bit program that asks AviSynth about the script. Install "
-            "Wine's 32-bit part:\n\n    sudo dpkg --add-architecture i386\n    sudo apt-get "
-            "update\n    sudo apt-get install wine32:i386\n\nand, for a Wine prefix made before "
-            "that, run `wineboot -u` once.";
-        return opening;
-    }
-    opening.ExitCode = WIFEXITED(run.Status) ? static_cast<unsigned long>(WEXITSTATUS(run.Status))
-                                             : 128ul + static_cast<unsigned>(WTERMSIG(run.Status));
-    return opening;
+    return EndedWithoutAnswer(run.Status, run.Output.empty());
 }
 
 }  // namespace morvek

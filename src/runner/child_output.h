@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/fd_posix.h"
+
 namespace morvek {
 
 // POSIX only: a program whose answer is what it writes to its standard output (Wine's winepath,
@@ -15,6 +17,17 @@ struct ChildOutput {
     int Status = 0;         // as waitpid gives it
     std::string Output;     // at most the bytes asked for; the rest was read and dropped
 };
+
+// A program started with pipes: its standard output always, its standard input when asked for
+// (else /dev/null), standard error on /dev/null, nothing else open, default signal handling and
+// nothing blocked. The parent holds the other ends.
+struct PipedChild {
+    int Pid = -1;
+    Fd Input;   // what the program reads; -1 without
+    Fd Output;  // what it writes
+};
+// Throws std::runtime_error with the system's reason when the program cannot be started.
+PipedChild StartWithPipes(std::vector<std::string> arguments, bool withInput);
 
 // Runs `arguments` (the program's path first) with standard input and error on /dev/null and
 // nothing else open, reading its standard output; calls `whileWaiting` every few dozen

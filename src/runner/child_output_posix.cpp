@@ -31,17 +31,30 @@ int64_t NowMs() {
 
 }  // namespace
 
-ChildOutput RunForOutput(std::vector<std::string> arguments, int64_t limitMs, size_t maxOutput,
-                         const std::function<void()>& whileWaiting) {
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) {
+PipedChild StartWithPipes(std::vector<std::string> arguments, bool withInput) {
+    int outputEnds[2];
+    if (::pipe2(outputEnds, O_CLOEXEC) != 0) {
         throw std::runtime_error(std::strerror(errno));
     }
-    Fd readEnd(ends[0]);
-    Fd writeEnd(ends[1]);
+    Fd readEnd(outputEnds[0]);
+    Fd writeEnd(outputEnds[1]);
+    Fd inputRead;
+    Fd inputWrite;
+    if (withInput) {
+        int inputEnds[2];
+        if (::pipe2(inputEnds, O_CLOEXEC) != 0) {
+            throw std::runtime_error(std::strerror(errno));
+        }
+        inputRead.Reset(inputEnds[0]);
+        inputWrite.Reset(inputEnds[1]);
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (withInput) {
+        posix_spawn_file_actions_adddup2(&actions, inputRead.get(), 0);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    }
     posix_spawn_file_actions_adddup2(&actions, writeEnd.get(), 1);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
@@ -67,8 +80,20 @@ ChildOutput RunForOutput(std::vector<std::string> arguments, int64_t limitMs, si
     if (error != 0) {
         throw std::runtime_error(arguments[0] + ": " + std::strerror(error));
     }
-    // The child holds the only writing end now: the pipe ends when the child does.
-    ::close(writeEnd.release());
+    // The child holds the only ends of its own: its output ends when the child does, and it reads
+    // the end of its input once the parent closes the other end.
+    PipedChild child;
+    child.Pid = pid;
+    child.Input = std::move(inputWrite);
+    child.Output = std::move(readEnd);
+    return child;
+}
+
+ChildOutput RunForOutput(std::vector<std::string> arguments, int64_t limitMs, size_t maxOutput,
+                         const std::function<void()>& whileWaiting) {
+    PipedChild child = StartWithPipes(std::move(arguments), false);
+    const pid_t pid = child.Pid;
+    const Fd& readEnd = child.Output;
 
     ChildOutput run;
     // Takes what the child wrote, waiting up to `timeoutMs` for it; false when nothing came.

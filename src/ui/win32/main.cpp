@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "avisynth/preview_child.h"
 #include "avisynth/script_opener.h"
 #include "model/program_name.h"
 #include "runner/command_line.h"
@@ -14,10 +15,14 @@
 
 // The application, its one window and the message loop.
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    // Started by itself to open a script with the user's AviSynth: no window, only the answer.
+    // Started by itself to open a script with the user's AviSynth, or to serve the preview's
+    // frames of one: no window, only the answers.
     const std::vector<std::string> arguments = morvek::SplitCommandLine(::GetCommandLineA());
     if (arguments.size() == 4 && arguments[1] == morvek::kOpenScriptArgument) {
         return morvek::AnswerForScript(arguments[2], arguments[3]);
+    }
+    if (arguments.size() == 5 && arguments[1] == morvek::kPreviewArgument) {
+        return morvek::ServeFrames(arguments[2], arguments[3], arguments[4]);
     }
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     ::InitCommonControlsEx(&controls);

@@ -41,7 +41,8 @@ foreach(plugin
         "AutoCrop|AutoCrop|c[mode]i[wMultOf]i[hMultOf]i[leftAdd]i[rightAdd]i[topAdd]i[bottomAdd]i[threshold]i[samples]i[samplestartframe]i[sampleendframe]i[aspect]i|"
         "HangingFluxSmooth|FluxSmooth|${flux_parameters}|MORVEK_PLUGIN_HANGS"
         "CrashingFluxSmooth|FluxSmooth|${flux_parameters}|MORVEK_PLUGIN_CRASHES"
-        "X87FluxSmooth|FluxSmooth|${flux_parameters}|MORVEK_PLUGIN_WANTS_53_BIT_X87")
+        "X87FluxSmooth|FluxSmooth|${flux_parameters}|MORVEK_PLUGIN_WANTS_53_BIT_X87"
+        "FrameTrap|FrameTrap|cis|MORVEK_PLUGIN_FRAME_TRAP")
     string(REPLACE "|" ";" fields "${plugin}")
     list(GET fields 0 name)
     list(GET fields 1 function)
