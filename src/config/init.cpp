@@ -1,5 +1,7 @@
 #include "config/init.h"
 
+#include <algorithm>
+#include <climits>
 #include <optional>
 #include <string>
 
@@ -91,6 +93,20 @@ void LoadSettings(WindowModel& model, const ProfileFile& ini, const std::string&
     model.FadeLength.Text = ini.ReadString("Fading", "IOFade", "50");
     model.CrossFadeLength.Text = ini.ReadString("Fading", "XFade", "25");
     model.Denoise.SetItemIndex(ReadInteger(ini, "Denoise", "Value", 0));
+
+    PreviewPlace& preview = model.Preview;
+    preview = {};
+    // A place is taken only whole: both numbers readable.
+    constexpr int kNone = INT32_MIN;
+    const int left = ReadInteger(ini, "Preview", "Left", kNone);
+    const int top = ReadInteger(ini, "Preview", "Top", kNone);
+    preview.Placed = left != kNone && top != kNone;
+    if (preview.Placed) {
+        preview.Left = left;
+        preview.Top = top;
+    }
+    preview.Script = ini.ReadString("Preview", "Script", "");
+    preview.Frame = std::max(0, ReadInteger(ini, "Preview", "Frame", 0));
 }
 
 }  // namespace
@@ -151,6 +167,16 @@ void SaveIni(const WindowModel& model, Desktop& desktop) {
     ini.WriteString("Fading", "XFade", model.CrossFadeLength.Text);
     ini.WriteString("Denoise", "Value",
                     IntToStr(model.Denoise.ItemIndex < 0 ? 0 : model.Denoise.ItemIndex));
+    // Only once the preview was used, so that a file of a user who never opened it stays as it was.
+    const PreviewPlace& preview = model.Preview;
+    if (preview.Placed) {
+        ini.WriteString("Preview", "Left", IntToStr(preview.Left));
+        ini.WriteString("Preview", "Top", IntToStr(preview.Top));
+    }
+    if (!preview.Script.empty()) {
+        ini.WriteString("Preview", "Script", preview.Script);
+        ini.WriteString("Preview", "Frame", std::to_string(preview.Frame));
+    }
 
     try {
         WriteFileSafely(iniPath, ini.Bytes());

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/files.h"
 #include "base/path.h"
 #include "model/program_name.h"
 
@@ -80,7 +81,7 @@ void OpenWrittenScript(const std::string& path, Desktop& desktop) {
     using Outcome = ScriptOpening::Outcome;
     if (opening.Result == Outcome::Opened) {
         // Before the wait ends, so that the caption goes straight from the wait to the note.
-        desktop.ShowNote(ExtractFileName(path) + ": " + ClipFactsText(opening.Clip));
+        desktop.ShowNote(ExtractFileName(path) + ": " + ClipFactsText(opening.Clip) + kPreviewHint);
     }
     desktop.ReportIdle();
     switch (opening.Result) {
@@ -114,6 +115,31 @@ void OpenWrittenScript(const std::string& path, Desktop& desktop) {
             // AviSynth of this program's: as without one.
             break;
     }
+    desktop.ScriptWritten(path);
+}
+
+void PreviewScript(WindowModel& model, Desktop& desktop) {
+    const std::string& path = model.ScriptPath.Text;
+    if (path.empty()) {
+        desktop.ShowMessage(kProgramName,
+                            "F5 shows the frames of the script named in the script field: name "
+                            "one there, Save it, then press F5.");
+        return;
+    }
+    if (!desktop.HasAvisynth()) {
+        desktop.ShowMessage(kProgramName,
+                            "F5 shows the frames your AviSynth makes of the script, but it cannot "
+                            "be reached here.\n\n" +
+                                desktop.AvisynthMissingText());
+        return;
+    }
+    if (!FileExists(path)) {
+        desktop.ShowMessage(kProgramName, path +
+                                              " does not exist yet: Save writes it; then F5 "
+                                              "shows its frames.");
+        return;
+    }
+    desktop.ShowPreview(path, model.Preview);
 }
 
 }  // namespace morvek

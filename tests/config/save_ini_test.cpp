@@ -143,6 +143,21 @@ TEST_F(SaveIniTest, CreatesAMissingFileThatInitReadsBack) {
     EXPECT_EQ(reread.Denoise.ItemIndex, 2);
 }
 
+TEST_F(SaveIniTest, ThePreviewsPlaceAndFrameAreKeptOnceItWasUsed) {
+    // Never used: no section of its own appears.
+    WindowModel model = Loaded("[Fading]\r\nXFade=25\r\n");
+    SaveIni(model, desktop);
+    EXPECT_EQ(ProfileFile(ReadAll(IniPath())).Entries("Preview").size(), 0u);
+
+    model.Preview = {true, -1200, 40, "/films/my film.AVS", 1499};
+    SaveIni(model, desktop);
+    EXPECT_EQ(Loaded(ReadAll(IniPath())).Preview, model.Preview);
+
+    // A place is taken only with both numbers; a frame that is no number counts as the first.
+    const WindowModel odd = Loaded("[Preview]\nLeft=12\nTop=x\nScript=/a.avs\nFrame=-4\n");
+    EXPECT_EQ(odd.Preview, (PreviewPlace{false, 0, 0, "/a.avs", 0}));
+}
+
 TEST_F(SaveIniTest, AFileAsEditorsSaveItIsReadWholeAndKeepsItsEncoding) {
     // [Common] on the first line, right after the mark.
     const std::u16string before =

@@ -51,7 +51,8 @@ TEST(OpenWrittenScript, ShowsTheClipInTheCaptionAndAnyFailureInOneBox) {
         const char* message;  // after the script's path; empty: none
     } cases[] = {
         {test::Opening(Outcome::Opened, {1500, 25, 1, 700, 560, "YUY2", 48000, 2}),
-         "movie.AVS: 1500 frames (1:00), 700x560 YUY2, 25 fps, audio 48 kHz stereo", ""},
+         "movie.AVS: 1500 frames (1:00), 700x560 YUY2, 25 fps, audio 48 kHz stereo - F5: preview",
+         ""},
         {test::Opening(Outcome::Refused, {},
                        "Crop: YUV image can only be cropped by Mod 2 (left side).\n"
                        "(movie.AVS, line 3)"),
@@ -74,6 +75,8 @@ TEST(OpenWrittenScript, ShowsTheClipInTheCaptionAndAnyFailureInOneBox) {
         desktop.Avisynth = c.opening;
         OpenWrittenScript(script, desktop);
         EXPECT_EQ(desktop.OpenedScripts, std::vector<std::string>{script});
+        // Whatever the answer, a preview of this script shows it anew.
+        EXPECT_EQ(desktop.WrittenScripts, std::vector<std::string>{script});
         // The window says what it waits for.
         ASSERT_EQ(desktop.ProgressReports.size(), 1u);
         EXPECT_EQ(desktop.ProgressReports[0].Batch, "AviSynth");
@@ -104,6 +107,7 @@ TEST(OpenWrittenScript, SaveOpensTheWrittenScriptAndWithoutAviSynthNothingHappen
     EXPECT_TRUE(without.OpenedScripts.empty());
     EXPECT_TRUE(without.ProgressReports.empty());
     EXPECT_TRUE(without.Messages.empty());
+    EXPECT_TRUE(without.WrittenScripts.empty());
 
     FakeDesktop with(dir / "prog/");
     with.Avisynth = test::Opening(Outcome::Refused, {}, "Script error");
@@ -116,6 +120,44 @@ TEST(OpenWrittenScript, SaveOpensTheWrittenScriptAndWithoutAviSynthNothingHappen
     // The script stays written.
     EXPECT_TRUE(test::Exists(model.ScriptPath.Text));
     EXPECT_EQ(with.Messages.size(), 1u);
+}
+
+TEST(PreviewScript, ShowsTheNamedScriptOrSaysInOneBoxWhatToDo) {
+    TempDir dir;
+    const std::string saved = dir.Write("saved.avs", "BlankClip()");
+    const struct {
+        std::string script;
+        bool avisynth;
+        const char* message;  // the start of the one box; empty: the preview is shown
+    } cases[] = {
+        {saved, true, ""},
+        {"", true, "F5 shows the frames of the script named in the script field"},
+        {saved, false,
+         "F5 shows the frames your AviSynth makes of the script, but it cannot be reached "
+         "here.\n\nInstall AviSynth."},
+        {dir / "unsaved.avs", true, "does not exist yet: Save writes it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        FakeDesktop desktop;
+        if (c.avisynth) {
+            desktop.Avisynth = test::Opening(Outcome::Opened);
+        }
+        WindowModel model;
+        model.ScriptPath.Text = c.script;
+        PreviewScript(model, desktop);
+        if (*c.message) {
+            ASSERT_EQ(desktop.Messages.size(), 1u);
+            EXPECT_NE(desktop.Messages[0].Text.find(c.message), std::string::npos)
+                << desktop.Messages[0].Text;
+            EXPECT_TRUE(desktop.Previews.empty());
+        } else {
+            EXPECT_TRUE(desktop.Messages.empty());
+            EXPECT_EQ(desktop.Previews, std::vector<std::string>{saved});
+        }
+        // Only the preview asks AviSynth, not the key.
+        EXPECT_TRUE(desktop.OpenedScripts.empty());
+    }
 }
 
 }  // namespace

@@ -75,6 +75,11 @@ class FakeDesktop : public Desktop {
     bool HasAvisynth() override { return Avisynth.has_value(); }
     ScriptOpening OpenScript(const std::string& path) override;
     void ShowNote(const std::string& text) override { Notes.push_back(text); }
+    std::string AvisynthMissingText() override { return "Install AviSynth."; }
+    void ShowPreview(const std::string& path, PreviewPlace&) override { Previews.push_back(path); }
+    void ScriptWritten(const std::string& path) override { WrittenScripts.push_back(path); }
+    std::vector<std::string> Previews;        // the scripts the preview was asked to show
+    std::vector<std::string> WrittenScripts;  // as the preview was told of them
 
   private:
     std::string programFolder_;

@@ -81,6 +81,8 @@ class PreviewController {
   private:
     void Work();
     void Reopen();
+    // Starts a child for the script; none when it gives no clip.
+    ScriptOpening StartChild();
     void ShowWanted();
 
     PreviewView& view_;
@@ -90,11 +92,11 @@ class PreviewController {
     std::unique_ptr<PreviewChild> child_;
     std::string path_;
     ClipFacts clip_;
-    bool opened_ = false;       // the script gave a clip the preview can show
-    unsigned generation_ = 0;   // counts the times the script was asked to be opened
+    bool opened_ = false;      // the script gave a clip the preview can show
+    unsigned generation_ = 0;  // counts the times the script was asked to be opened
     unsigned openedGeneration_ = 0;
     int64_t wanted_ = 0;
-    int64_t shown_ = -1;        // -1: nothing shown of this opening yet
+    int64_t shown_ = -1;  // -1: nothing shown of this opening yet
     bool working_ = false;
     bool closed_ = false;
 };

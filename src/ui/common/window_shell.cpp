@@ -3,6 +3,7 @@
 #include "config/init.h"
 #include "model/actions.h"
 #include "model/program_name.h"
+#include "script/script_check.h"
 #include "ui/common/file_filter.h"
 #include "ui/common/model_binding.h"
 #include "ui/common/window_caption.h"
@@ -40,7 +41,20 @@ class WindowShell::ActionDesktop : public Desktop {
         const Waiting waiting(shell_);
         return inner_.ExecuteAndWait(commandLine, currentDir, showMinimized, wait);
     }
+    std::optional<std::string> ShortPathName(const std::string& program,
+                                             const std::string& path) override {
+        // Asking Wine for it starts a program, waited for as any other.
+        const Waiting waiting(shell_);
+        return inner_.ShortPathName(program, path);
+    }
     bool HasAvisynth() override { return inner_.HasAvisynth(); }
+    std::string AvisynthMissingText() override { return inner_.AvisynthMissingText(); }
+    void ShowPreview(const std::string& path, PreviewPlace& place) override {
+        shell_.ShowChanges();
+        shell_.EndBusy();
+        inner_.ShowPreview(path, place);
+    }
+    void ScriptWritten(const std::string& path) override { inner_.ScriptWritten(path); }
     ScriptOpening OpenScript(const std::string& path) override {
         // Waited for as for an outside program.
         const Waiting waiting(shell_);
@@ -200,6 +214,9 @@ void WindowShell::Click(const ControlSpec& control) {
 
 void WindowShell::KeyDown(uint16_t key, unsigned shift) {
     Run([key, shift](WindowModel& model, Desktop&) { RenameAVS(model, key, shift); }, true);
+    if (key == kPreviewKeyCode && shift == 0) {
+        Run(PreviewScript, true);
+    }
 }
 
 void WindowShell::Drop(const ControlSpec& list, const std::vector<std::string>& files) {

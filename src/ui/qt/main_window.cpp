@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include "model/actions.h"
+#include "script/script_check.h"
 #include "ui/qt/binding.h"
 #include "ui/qt/control_widgets.h"
 #include "ui/qt/file_list_box.h"
@@ -36,9 +37,12 @@ unsigned ShiftStateOf(Qt::KeyboardModifiers modifiers) {
     return shift;
 }
 
-// Qt's codes for letters, digits and the other printable keys are the Windows key codes; keys
-// beyond them map to nothing an action looks at.
+// Qt's codes for letters, digits and the other printable keys are the Windows key codes; F5 takes
+// its Windows code, and the other keys map to nothing an action looks at.
 uint16_t KeyCodeOf(int key) {
+    if (key == Qt::Key_F5) {
+        return kPreviewKeyCode;
+    }
     return key >= 0x20 && key <= 0x7E ? static_cast<uint16_t>(key) : 0;
 }
 
@@ -282,6 +286,12 @@ void QtMainWindow::closeEvent(QCloseEvent* event) {
     // A window that was never shown was not closed by the user: nothing is written.
     if (shell_.CloseRequested(isVisible())) {
         event->accept();
+        // The windows it owns (the preview) close with it.
+        for (QWidget* owned : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (owned->isWindow()) {
+                owned->close();
+            }
+        }
     } else {
         event->ignore();
     }

@@ -6,6 +6,7 @@
 
 #include "ui/common/file_filter.h"
 #include "ui/qt/binding.h"
+#include "ui/qt/preview_window.h"
 
 namespace morvek {
 
@@ -69,6 +70,29 @@ ScriptOpening QtDesktop::OpenScript(const std::string& path) {
         OpenScriptInChild(opener_, path, limitSeconds_, [] { WhileProgramRuns(); });
     wineRunsNo32Bit_ = opening.Result == ScriptOpening::Outcome::NoWine32;
     return opening;
+}
+
+std::string QtDesktop::AvisynthMissingText() {
+    return morvek::AvisynthMissingText(opener_);
+}
+
+void QtDesktop::ShowPreview(const std::string& path, PreviewPlace& place) {
+    if (!preview_) {
+        PreviewStarter starter = [program = opener_, limit = limitSeconds_](
+                                     const std::string& script,
+                                     const std::function<void()>& whileWaiting,
+                                     ScriptOpening& opening) {
+            return PreviewChild::Start(program, script, limit, whileWaiting, opening);
+        };
+        preview_ = new QtPreviewWindow(owner_, std::move(starter), limitSeconds_, place);
+    }
+    preview_->Present(path);
+}
+
+void QtDesktop::ScriptWritten(const std::string& path) {
+    if (preview_ && preview_->isVisible()) {
+        preview_->Controller().ScriptWritten(path);
+    }
 }
 
 void WhileProgramRuns() {

@@ -8,6 +8,7 @@
 
 #include "avisynth/script_opener.h"
 #include "ui/common/toolkit_desktop.h"
+#include "ui/qt/preview_window.h"
 
 class QFileDialog;
 
@@ -42,12 +43,18 @@ class QtDesktop : public ToolkitDesktop {
     // The user's AviSynth in their Wine prefix, asked through the child beside this program.
     bool HasAvisynth() override;
     ScriptOpening OpenScript(const std::string& path) override;
+    std::string AvisynthMissingText() override;
+    // The preview window, owned by the main window, made on first use.
+    void ShowPreview(const std::string& path, PreviewPlace& place) override;
+    void ScriptWritten(const std::string& path) override;
+    QtPreviewWindow* Preview() const { return preview_; }
 
   protected:
     void HandleEvents() override { WhileProgramRuns(); }
 
   private:
     QPointer<QWidget> owner_;
+    QPointer<QtPreviewWindow> preview_;
     // Set once Wine showed it cannot run the 32-bit child: the user was told, and is not again.
     bool wineRunsNo32Bit_ = false;
     std::string opener_;

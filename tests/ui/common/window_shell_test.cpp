@@ -161,7 +161,8 @@ TEST_F(Shell, OpeningAScriptIsWaitedForAsAProgramAndItsNoteStaysUntilTheNextActi
     EXPECT_EQ(toolkit.BusyChanges, (std::vector<bool>{true, false}));
     // The click made while it waited cleared nothing.
     EXPECT_EQ(toolkit.Values["Memo1"].Lines, std::vector<std::string>{"kept.avi"});
-    const std::string note = "Morvek V4.1 - movie.AVS: 3 frames (0:00), 2x2 YUY2, 25 fps, no audio";
+    const std::string note =
+        "Morvek V4.1 - movie.AVS: 3 frames (0:00), 2x2 YUY2, 25 fps, no audio - F5: preview";
     EXPECT_EQ(toolkit.Captions,
               (std::vector<std::string>{"Morvek V4.1 - AviSynth: opening movie.AVS", note}));
 
@@ -171,6 +172,21 @@ TEST_F(Shell, OpeningAScriptIsWaitedForAsAProgramAndItsNoteStaysUntilTheNextActi
     EXPECT_EQ(toolkit.Captions.back(), note);
     shell.Click(Row("Button3"));
     EXPECT_EQ(toolkit.Captions.back(), "Morvek V4.1");
+}
+
+TEST_F(Shell, F5AloneShowsThePreviewOfTheScriptFieldsScript) {
+    Create();
+    const std::string script = tmp.Write("movie.avs", "BlankClip()");
+    toolkit.Values["Edit2"].Text = script;
+    desktop.Avisynth = test::Opening(ScriptOpening::Outcome::Opened);
+    // With Shift, Ctrl or Alt it is some other key.
+    for (const unsigned shift : {kShift, kCtrl, kAlt}) {
+        shell.KeyDown(0x74, shift);
+    }
+    EXPECT_TRUE(desktop.Previews.empty());
+    shell.KeyDown(0x74, 0);
+    EXPECT_EQ(desktop.Previews, std::vector<std::string>{script});
+    EXPECT_TRUE(desktop.Messages.empty());
 }
 
 // Closing during an audio batch of three entries, with the extractor as the one program.

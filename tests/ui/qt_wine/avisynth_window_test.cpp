@@ -220,8 +220,9 @@ TEST_P(EachAvisynth, TheWorkedExampleOpensAndTheCaptionSaysWhatAviSynthMadeOfIt)
     SaveWorkedExample(false);
     EXPECT_NE(Script().find("Crop(13,8,700,560)\r\n"), std::string::npos) << Script();
     EXPECT_TRUE(Boxes.empty()) << BoxText();
-    EXPECT_EQ(Caption(),
-              "Morvek V4.1 - movie.AVS: 5 frames (0:00), 700x560 RGB24, 25 fps, no audio");
+    EXPECT_EQ(
+        Caption(),
+        "Morvek V4.1 - movie.AVS: 5 frames (0:00), 700x560 RGB24, 25 fps, no audio - F5: preview");
     // The child got the script as Wine shows it.
     ASSERT_EQ(WineStarts().size(), 1u);
     std::string windowsPath = "Z:" + script;

@@ -52,8 +52,9 @@ TEST_P(EachAvisynth, TheWorkedExampleOpensAndTheCaptionSaysWhatAviSynthMadeOfIt)
     EXPECT_NE(Script().find("Crop(13,8,700,560)\r\n"), std::string::npos) << Script();
     EXPECT_TRUE(dialogs.MessageBoxes.empty())
         << (dialogs.MessageBoxes.empty() ? "" : dialogs.MessageBoxes[0].Text);
-    EXPECT_EQ(Caption(),
-              "Morvek V4.1 - movie.AVS: 5 frames (0:00), 700x560 RGB24, 25 fps, no audio");
+    EXPECT_EQ(
+        Caption(),
+        "Morvek V4.1 - movie.AVS: 5 frames (0:00), 700x560 RGB24, 25 fps, no audio - F5: preview");
     // The note stays until the next action.
     Click("Button1");  // Clear
     EXPECT_EQ(Caption(), "Morvek V4.1");
@@ -152,8 +153,9 @@ TEST_F(AvisynthWindow, PluginsFindTheX87UnitAtThePrecisionOfMsvcPrograms) {
     SaveWorkedExample(false);
     EXPECT_TRUE(dialogs.MessageBoxes.empty())
         << (dialogs.MessageBoxes.empty() ? "" : dialogs.MessageBoxes[0].Text);
-    EXPECT_EQ(Caption(),
-              "Morvek V4.1 - movie.AVS: 5 frames (0:00), 700x560 RGB24, 25 fps, no audio");
+    EXPECT_EQ(
+        Caption(),
+        "Morvek V4.1 - movie.AVS: 5 frames (0:00), 700x560 RGB24, 25 fps, no audio - F5: preview");
 }
 
 TEST_F(AvisynthWindow, WithoutAviSynthSaveChangesNothing) {

@@ -1,0 +1,233 @@
+#include "ui/qt/preview_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QSlider>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "ui/qt/binding.h"
+
+namespace morvek {
+
+namespace {
+
+// The picture's size before any frame came, and while only a text is shown of a script.
+constexpr QSize kTextRoom(480, 270);
+
+std::optional<PreviewKey> PreviewKeyOf(int key) {
+    switch (key) {
+        case Qt::Key_Left:
+            return PreviewKey::Previous;
+        case Qt::Key_Right:
+            return PreviewKey::Next;
+        case Qt::Key_PageUp:
+            return PreviewKey::SecondBack;
+        case Qt::Key_PageDown:
+            return PreviewKey::SecondOn;
+        case Qt::Key_Home:
+            return PreviewKey::First;
+        case Qt::Key_End:
+            return PreviewKey::Last;
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+PreviewPicture::PreviewPicture(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Picture"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFixedSize(kTextRoom);
+}
+
+void PreviewPicture::SetImage(QImage image) {
+    image_ = std::move(image);
+    text_.clear();
+    update();
+}
+
+void PreviewPicture::SetText(const QString& text) {
+    image_ = QImage();
+    text_ = text;
+    update();
+}
+
+void PreviewPicture::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (!image_.isNull()) {
+        // Scaled only where the screen is too small for the frame.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(rect(), image_);
+        return;
+    }
+    painter.fillRect(rect(), palette().color(QPalette::Base));
+    painter.setPen(palette().color(QPalette::Text));
+    painter.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                     text_);
+}
+
+QtPreviewWindow::QtPreviewWindow(QWidget* owner, PreviewStarter starter, int limitSeconds,
+                                 PreviewPlace& place)
+    : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      place_(place),
+      controller_(*this, std::move(starter), limitSeconds, place) {
+    setObjectName(QStringLiteral("Preview"));
+    picture_ = new PreviewPicture(this);
+    slider_ = new QSlider(Qt::Horizontal, this);
+    slider_->setObjectName(QStringLiteral("FrameSlider"));
+    // The window steps with the keys; a focused slider would take them first, by its own steps.
+    slider_->setFocusPolicy(Qt::NoFocus);
+    slider_->setEnabled(false);
+    info_ = new QLabel(this);
+    info_->setObjectName(QStringLiteral("FrameInfo"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(picture_);
+    layout->addWidget(slider_);
+    layout->addWidget(info_);
+    connect(slider_, &QSlider::valueChanged, this, [this](int value) { controller_.GoTo(value); });
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+QtPreviewWindow::~QtPreviewWindow() = default;
+
+void QtPreviewWindow::Present(const std::string& path) {
+    if (!isVisible()) {
+        if (!placed_) {
+            PlaceOnScreen();
+        }
+        show();
+    }
+    raise();
+    activateWindow();
+    controller_.Open(path);
+}
+
+void QtPreviewWindow::PlaceOnScreen() {
+    placed_ = true;
+    if (place_.Placed) {
+        // Taken back only where a screen still shows the title bar.
+        const QPoint topLeft(place_.Left, place_.Top);
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            if (screen->availableGeometry().contains(topLeft + QPoint(40, 10))) {
+                move(topLeft);
+                return;
+            }
+        }
+    }
+    const QWidget* owner = parentWidget();
+    const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen != nullptr) {
+        adjustSize();
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
+void QtPreviewWindow::FitPictureTo(int width, int height) {
+    const QScreen* screen =
+        this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return;
+    }
+    QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+    if (frame.isNull()) {
+        const int border = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+        frame = QMargins(border, style()->pixelMetric(QStyle::PM_TitleBarHeight) + border, border,
+                         border);
+    }
+    const QMargins margins = layout()->contentsMargins();
+    const int spacing = std::max(layout()->spacing(), 0);
+    const QRect area = screen->availableGeometry();
+    const int roomWidth =
+        area.width() - frame.left() - frame.right() - margins.left() - margins.right();
+    const int roomHeight = area.height() - frame.top() - frame.bottom() - margins.top() -
+                           margins.bottom() - 2 * spacing - slider_->sizeHint().height() -
+                           info_->sizeHint().height();
+    // 1:1 in the screen's own pixels.
+    const double ratio = devicePixelRatioF();
+    const PictureSize size = FitPicture(width, height, static_cast<int>(roomWidth * ratio),
+                                        static_cast<int>(roomHeight * ratio));
+    picture_->setFixedSize(std::max(1, static_cast<int>(std::lround(size.Width / ratio))),
+                           std::max(1, static_cast<int>(std::lround(size.Height / ratio))));
+}
+
+void QtPreviewWindow::SetTitle(const std::string& title) {
+    setWindowTitle(ToQt(title));
+}
+
+void QtPreviewWindow::SetSlider(int64_t frames, int64_t position) {
+    const QSignalBlocker quiet(slider_);
+    const auto last = static_cast<int>(std::clamp<int64_t>(frames - 1, 0, INT_MAX));
+    slider_->setRange(0, last);
+    slider_->setPageStep(std::max(1, last / 10));
+    slider_->setValue(static_cast<int>(std::clamp<int64_t>(position, 0, last)));
+    slider_->setEnabled(frames > 0);
+}
+
+void QtPreviewWindow::ShowFrame(const FrameImage& image) {
+    // The frame's bytes are Format_RGB32's; the copy owns them.
+    QImage picture(image.Pixels.data(), image.Width, image.Height, image.Width * 4,
+                   QImage::Format_RGB32);
+    FitPictureTo(image.Width, image.Height);
+    picture_->SetImage(picture.copy());
+}
+
+void QtPreviewWindow::ShowText(const std::string& text) {
+    if (picture_->Image().isNull() && picture_->Text().isEmpty()) {
+        picture_->setFixedSize(kTextRoom);
+    }
+    picture_->SetText(ToQt(text));
+}
+
+void QtPreviewWindow::SetInfo(const std::string& text) {
+    info_->setText(ToQt(text));
+}
+
+void QtPreviewWindow::HandleEvents() {
+    QCoreApplication::processEvents();
+}
+
+void QtPreviewWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (const auto key = PreviewKeyOf(event->key())) {
+        controller_.Key(*key);
+    } else if (event->key() == Qt::Key_F5) {
+        controller_.Open(controller_.Path());
+    } else if (event->key() == Qt::Key_Escape) {
+        close();
+    } else {
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void QtPreviewWindow::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (isVisible()) {
+        place_.Placed = true;
+        place_.Left = frameGeometry().left();
+        place_.Top = frameGeometry().top();
+    }
+}
+
+void QtPreviewWindow::closeEvent(QCloseEvent* event) {
+    controller_.Close();
+    event->accept();
+}
+
+}  // namespace morvek

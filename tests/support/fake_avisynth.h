@@ -1,0 +1,69 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "avisynth/preview_child.h"
+
+namespace morvek::test {
+
+// A frame of one pixel whose blue byte is the frame's number.
+inline FrameImage Pixel(int64_t number) {
+    return {1, 1, {static_cast<uint8_t>(number), 0, 0, 0}};
+}
+
+// The children started, as the user's AviSynth would serve them.
+struct FakeAvisynth {
+    ScriptOpening Opening{ScriptOpening::Outcome::Opened, {100, 25, 1, 720, 576, "YV12", 0, 0}};
+    std::map<int64_t, FrameAnswer> Special;  // frames that do not come out as MakeFrame(n)
+    std::function<FrameImage(int64_t)> MakeFrame = Pixel;
+    std::vector<std::string> Log;  // "start <path>", "frame <n>", "end"
+    int Alive = 0;
+
+    struct Child : PreviewChild {
+        explicit Child(FakeAvisynth& avisynth) : avisynth_(avisynth) { ++avisynth_.Alive; }
+        ~Child() override {
+            --avisynth_.Alive;
+            avisynth_.Log.push_back("end");
+        }
+        FrameAnswer Frame(int64_t number, int limitSeconds,
+                          const std::function<void()>& whileWaiting) override {
+            avisynth_.Log.push_back("frame " + std::to_string(number));
+            whileWaiting();
+            FrameAnswer answer{FrameAnswer::Outcome::Shown, number, avisynth_.MakeFrame(number)};
+            if (const auto special = avisynth_.Special.find(number);
+                special != avisynth_.Special.end()) {
+                answer = special->second;
+                answer.LimitSeconds = limitSeconds;
+            }
+            running_ = answer.Result == FrameAnswer::Outcome::Shown ||
+                       answer.Result == FrameAnswer::Outcome::Failed;
+            return answer;
+        }
+        bool Running() const override { return running_; }
+
+      private:
+        FakeAvisynth& avisynth_;
+        bool running_ = true;
+    };
+
+    using StartFunction = std::function<std::unique_ptr<PreviewChild>(
+        const std::string&, const std::function<void()>&, ScriptOpening&)>;
+    StartFunction Starter() {
+        return [this](const std::string& path, const std::function<void()>& whileWaiting,
+                      ScriptOpening& opening) -> std::unique_ptr<PreviewChild> {
+            Log.push_back("start " + path);
+            whileWaiting();
+            opening = Opening;
+            if (opening.Result != ScriptOpening::Outcome::Opened) {
+                return nullptr;
+            }
+            return std::make_unique<Child>(*this);
+        };
+    }
+};
+
+}  // namespace morvek::test
