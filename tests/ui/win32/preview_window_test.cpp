@@ -192,7 +192,8 @@ TEST_F(PreviewWindowTest, F5ShowsTheScriptsFramesAndTheKeysStepThroughThem) {
     EXPECT_TRUE(::IsWindow(window->Handle()));
 }
 
-TEST_F(PreviewWindowTest, TheWorkedExampleShowsItsCroppedFrameOnTheMainWindowsMonitor) {
+TEST_F(PreviewWindowTest,
+       TheWorkedExampleShowsItsCroppedFrameOnTheMainWindowsMonitorAndAnewAfterSave) {
     InstallPlugin("Decomb", "Decomb");
     InstallPlugin("FluxSmooth", "FluxSmooth");
     SaveWorkedExample(false);
@@ -215,6 +216,18 @@ TEST_F(PreviewWindowTest, TheWorkedExampleShowsItsCroppedFrameOnTheMainWindowsMo
     EXPECT_GE(outer.top, work.top);
     EXPECT_LE(outer.right, work.right);
     EXPECT_LE(outer.bottom, work.bottom);
+
+    // Save of the script shown shows it anew, at the frame it showed, from a fresh child.
+    Press(preview, VK_END);
+    const std::vector<DWORD> before = RunningChildren();
+    ::SetWindowTextA(Control("Edit5"), "20");
+    Click("Button4");
+    EXPECT_NE(Script().find("Crop(20,"), std::string::npos) << Script();
+    EXPECT_EQ(Preview()->Controller().Frame(), 4);
+    EXPECT_EQ(Info().rfind("Frame 4 of 5", 0), 0u) << Info();
+    const std::vector<DWORD> after = RunningChildren();
+    EXPECT_EQ(after.size(), 1u);
+    EXPECT_NE(after, before);
 
     // The preview goes with the main window.
     window.reset();
