@@ -235,6 +235,32 @@ TEST_F(PreviewWindowTest,
     EXPECT_TRUE(RunningChildren().empty());
 }
 
+TEST_F(PreviewWindowTest, AFrameLargerThanTheWorkAreaIsScaledDownWithItsAspectKept) {
+    const std::string script =
+        tmp.Write("videos/large.AVS",
+                  "BlankClip(length=2, width=4000, height=2000, pixel_type=\"RGB32\", "
+                  "color=$FF8000)\r\n");
+    OpenMainWindow(script);
+    Press(Control("Edit2"), VK_F5);
+    ASSERT_NE(Preview(), nullptr) << Boxes();
+    HWND preview = Preview()->Handle();
+    ASSERT_NE(preview, nullptr);
+
+    EXPECT_NE(Info().find("4000x2000"), std::string::npos) << Info();
+    const RECT picture = Preview()->PictureRect();
+    const int width = picture.right - picture.left;
+    const int height = picture.bottom - picture.top;
+    const RECT work = WorkAreaOf(preview);
+    EXPECT_LT(width, 4000);
+    EXPECT_NEAR(width, 2 * height, 2);
+    RECT outer;
+    ::GetWindowRect(preview, &outer);
+    EXPECT_GE(outer.left, work.left);
+    EXPECT_LE(outer.right, work.right);
+    EXPECT_LE(outer.bottom, work.bottom);
+    EXPECT_EQ(Halves(), std::make_pair(kOrange, kOrange));
+}
+
 TEST_F(PreviewWindowTest, APluginThatHangsOrCrashesOnAFrameIsToldInTheWindowWhichGoesOn) {
     const struct {
         const char* how;
