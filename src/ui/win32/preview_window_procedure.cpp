@@ -1,5 +1,5 @@
 // The preview window's procedures: where its messages and those of its trackbar enter its code,
-// and where an error that escapes is shown.
+// the keys and the trackbar's moves among them, and where an error that escapes is shown.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -56,6 +56,43 @@ LRESULT CALLBACK PreviewWindow::SliderProc(HWND window, UINT message, WPARAM wPa
             break;
     }
     return ::DefSubclassProc(window, message, wParam, lParam);
+}
+
+bool PreviewWindow::Key(WPARAM key) {
+    switch (key) {
+        case VK_LEFT:
+            controller_.Key(PreviewKey::Previous);
+            return true;
+        case VK_RIGHT:
+            controller_.Key(PreviewKey::Next);
+            return true;
+        case VK_PRIOR:
+            controller_.Key(PreviewKey::SecondBack);
+            return true;
+        case VK_NEXT:
+            controller_.Key(PreviewKey::SecondOn);
+            return true;
+        case VK_HOME:
+            controller_.Key(PreviewKey::First);
+            return true;
+        case VK_END:
+            controller_.Key(PreviewKey::Last);
+            return true;
+        case VK_ESCAPE:
+            ::PostMessageA(window_, WM_CLOSE, 0, 0);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void PreviewWindow::Slid() {
+    if (frames_ <= 0) {
+        return;
+    }
+    const int64_t last = frames_ - 1;
+    const int64_t position = ::SendMessageA(slider_, TBM_GETPOS, 0, 0);
+    controller_.GoTo(position >= last / step_ ? last : position * step_);
 }
 
 LRESULT PreviewWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
