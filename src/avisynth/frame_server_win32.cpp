@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "avisynth/avisynth_api_win32.h"
@@ -86,20 +87,26 @@ std::optional<AvsValue> AsRgb32(const AvisynthApi& api, void* env, const AvsValu
     return std::nullopt;
 }
 
-// Serves frames of `clip` until the requests end. One frame's memory, reused.
+// Serves frames of `clip` until the requests end. One frame's memory, taken once: a frame record
+// is written from it, its header put right before the pixels.
 void Serve(const AvisynthApi& api, void* clip, int width, int height, int frames,
            RequestReader& requests, HANDLE out) {
     const size_t rowBytes = static_cast<size_t>(width) * 4;
+    constexpr size_t kHeaderRoom = 80;
+    std::vector<char> frameRecord(kHeaderRoom + rowBytes * static_cast<size_t>(height));
+    char* const pixels = frameRecord.data() + kHeaderRoom;
     std::string record;
     while (const std::optional<std::string> line = requests.Line()) {
         const std::optional<int64_t> number = ReadFrameRequest(*line);
         if (!number) {
             return;
         }
+        std::string_view written;
         if (*number >= frames) {
             record = WriteFrameErrorRecord(*number, "There is no frame " + std::to_string(*number) +
                                                         ": the clip has " + std::to_string(frames) +
                                                         " frames.");
+            written = record;
         } else if (AvsVideoFrame* frame = api.GetFrame(clip, static_cast<int>(*number))) {
             const avs::FramePlane plane = api.Plane(frame);
             if (plane.Data == nullptr || plane.RowSize < static_cast<int>(rowBytes) ||
@@ -107,24 +114,27 @@ void Serve(const AvisynthApi& api, void* clip, int width, int height, int frames
                 record = WriteFrameErrorRecord(*number,
                                                "AviSynth gave a frame of another size than the "
                                                "clip's.");
+                written = record;
             } else {
-                record = WriteFrameRecordHeader(*number, width, height);
-                const size_t start = record.size();
-                record.resize(start + rowBytes * static_cast<size_t>(height));
                 // RGB32 frames are stored bottom-up: the last row in memory is the top one.
                 for (int y = 0; y < height; ++y) {
-                    std::memcpy(record.data() + start + rowBytes * static_cast<size_t>(y),
+                    std::memcpy(pixels + rowBytes * static_cast<size_t>(y),
                                 plane.Data + static_cast<ptrdiff_t>(plane.Pitch) * (height - 1 - y),
                                 rowBytes);
                 }
+                const std::string header = WriteFrameRecordHeader(*number, width, height);
+                std::memcpy(pixels - header.size(), header.data(), header.size());
+                written = std::string_view(pixels - header.size(),
+                                           header.size() + rowBytes * static_cast<size_t>(height));
             }
             api.ReleaseVideoFrame(frame);
         } else {
             const char* error = api.ClipGetError(clip);
             record = WriteFrameErrorRecord(
                 *number, error != nullptr ? error : "AviSynth gave no frame and no reason.");
+            written = record;
         }
-        if (!WriteAll(out, record.data(), record.size())) {
+        if (!WriteAll(out, written.data(), written.size())) {
             return;
         }
     }

@@ -1,6 +1,7 @@
 #include "uncompressed_avi.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace morvek::test {
 
@@ -34,9 +35,9 @@ uint32_t FourCC(const char* code) {
            static_cast<uint32_t>(static_cast<unsigned char>(code[3])) << 24;
 }
 
-}  // namespace
-
-std::string UncompressedAvi(int width, int height, int frames, bool yuy2) {
+// An AVI of uncompressed frames, each one's bytes made by `makeFrame(i)`.
+std::string Avi(int width, int height, int frames, bool yuy2,
+                const std::function<std::string(int)>& makeFrame) {
     const uint32_t frameBytes = static_cast<uint32_t>(width * height * (yuy2 ? 2 : 3));
     std::string avih;
     for (const uint32_t value :
@@ -67,11 +68,10 @@ std::string UncompressedAvi(int width, int height, int frames, bool yuy2) {
     const char* frameId = yuy2 ? "00dc" : "00db";
     std::string movi;
     std::string index;
-    const std::string frame(frameBytes, yuy2 ? '\x80' : '\0');
     for (int i = 0; i < frames; ++i) {
         // Offsets count from the "movi" of the list.
         const uint32_t offset = static_cast<uint32_t>(4 + movi.size());
-        movi += Chunk(frameId, yuy2 ? std::string(frameBytes, '\0') : frame);
+        movi += Chunk(frameId, makeFrame(i));
         index += frameId;
         Put32(index, 0x10);  // key frame
         Put32(index, offset);
@@ -83,6 +83,42 @@ std::string UncompressedAvi(int width, int height, int frames, bool yuy2) {
              Chunk("avih", avih) + List("strl", Chunk("strh", strh) + Chunk("strf", strf))) +
         List("movi", movi) + Chunk("idx1", index);
     return Chunk("RIFF", body);
+}
+
+}  // namespace
+
+std::string UncompressedAvi(int width, int height, int frames, bool yuy2) {
+    const size_t bytes = static_cast<size_t>(width) * height * (yuy2 ? 2 : 3);
+    return Avi(width, height, frames, yuy2, [&](int) { return std::string(bytes, '\0'); });
+}
+
+Bgr NumberedTop(int frame) {
+    return {static_cast<uint8_t>(10 + 30 * frame), static_cast<uint8_t>(200 - 20 * frame),
+            static_cast<uint8_t>(50 + 10 * frame)};
+}
+
+Bgr NumberedBottom(int frame) {
+    return {static_cast<uint8_t>(250 - 10 * frame), static_cast<uint8_t>(5 * frame), 100};
+}
+
+std::string NumberedAvi(int width, int height, int frames) {
+    return Avi(width, height, frames, false, [&](int i) {
+        std::string bytes;
+        bytes.reserve(static_cast<size_t>(width) * height * 3);
+        // Bottom-up: the first row stored is the bottom one.
+        for (int row = 0; row < height; ++row) {
+            const bool top = row >= height - height / 2;
+            for (int x = 0; x < width; ++x) {
+                const Bgr colour = x < kNumberedEdgeColumns ? kNumberedEdge
+                                   : top                    ? NumberedTop(i)
+                                                            : NumberedBottom(i);
+                bytes += static_cast<char>(colour.Blue);
+                bytes += static_cast<char>(colour.Green);
+                bytes += static_cast<char>(colour.Red);
+            }
+        }
+        return bytes;
+    });
 }
 
 }  // namespace morvek::test

@@ -181,8 +181,34 @@ void QtPreviewWindow::ShowFrame(const FrameImage& image) {
     // The frame's bytes are Format_RGB32's; the copy owns them.
     QImage picture(image.Pixels.data(), image.Width, image.Height, image.Width * 4,
                    QImage::Format_RGB32);
+    const QSize before = picture_->size();
     FitPictureTo(image.Width, image.Height);
     picture_->SetImage(picture.copy());
+    if (picture_->size() != before) {
+        KeepOnScreen();
+    }
+}
+
+void QtPreviewWindow::KeepOnScreen() {
+    const QScreen* screen = this->screen();
+    if (screen == nullptr || !isVisible()) {
+        return;
+    }
+    layout()->activate();
+    adjustSize();
+    // Grown for a larger frame, the window moves back so that all of it stays on the screen.
+    const QRect area = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    QPoint topLeft = frame.topLeft();
+    if (frame.right() > area.right()) {
+        topLeft.setX(std::max(area.left(), area.right() + 1 - frame.width()));
+    }
+    if (frame.bottom() > area.bottom()) {
+        topLeft.setY(std::max(area.top(), area.bottom() + 1 - frame.height()));
+    }
+    if (topLeft != frame.topLeft()) {
+        move(topLeft);
+    }
 }
 
 void QtPreviewWindow::ShowText(const std::string& text) {

@@ -61,6 +61,7 @@ class QtPreviewWindow : public QWidget, private PreviewView {
     // Sizes the picture for a frame of this size: 1:1 where the screen's work area holds it.
     void FitPictureTo(int width, int height);
     void PlaceOnScreen();
+    void KeepOnScreen();
 
     PreviewPlace& place_;
     PreviewController controller_;
