@@ -235,10 +235,10 @@ TEST_F(PreviewWindowTest,
     EXPECT_TRUE(RunningChildren().empty());
 }
 
-TEST_F(PreviewWindowTest, AFrameLargerThanTheWorkAreaIsScaledDownWithItsAspectKept) {
+TEST_F(PreviewWindowTest, ALargeFrameIsScaledDownAndTheTrackbarSpansMoreFramesThanItHoldsPlaces) {
     const std::string script =
         tmp.Write("videos/large.AVS",
-                  "BlankClip(length=2, width=4000, height=2000, pixel_type=\"RGB32\", "
+                  "BlankClip(length=2000000000, width=4000, height=2000, pixel_type=\"RGB32\", "
                   "color=$FF8000)\r\n");
     OpenMainWindow(script);
     Press(Control("Edit2"), VK_F5);
@@ -259,6 +259,20 @@ TEST_F(PreviewWindowTest, AFrameLargerThanTheWorkAreaIsScaledDownWithItsAspectKe
     EXPECT_LE(outer.right, work.right);
     EXPECT_LE(outer.bottom, work.bottom);
     EXPECT_EQ(Halves(), std::make_pair(kOrange, kOrange));
+
+    // The trackbar's places are ints: here each stands for two frames, and its end is the last.
+    HWND slider = Preview()->Slider();
+    const LRESULT end = ::SendMessageA(slider, TBM_GETRANGEMAX, 0, 0);
+    EXPECT_EQ(end, 999999999);
+    Press(preview, VK_END);
+    EXPECT_EQ(Preview()->Controller().Frame(), 1999999999);
+    EXPECT_EQ(::SendMessageA(slider, TBM_GETPOS, 0, 0), end);
+    Press(preview, VK_LEFT);
+    EXPECT_EQ(Preview()->Controller().Frame(), 1999999998);
+    // It shares the last place with the last frame.
+    EXPECT_EQ(::SendMessageA(slider, TBM_GETPOS, 0, 0), end);
+    Press(preview, VK_HOME);
+    EXPECT_EQ(::SendMessageA(slider, TBM_GETPOS, 0, 0), 0);
 }
 
 TEST_F(PreviewWindowTest, APluginThatHangsOrCrashesOnAFrameIsToldInTheWindowWhichGoesOn) {
