@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "avisynth/child_process_win32.h"
 #include "avisynth/script_opener.h"
 #include "base/handle_win32.h"
 #include "base/windows_error.h"
@@ -13,38 +14,6 @@ namespace morvek {
 namespace {
 
 constexpr DWORD kCallbackIntervalMs = 40;
-
-std::string ThisProgram() {
-    std::vector<char> path(MAX_PATH);
-    for (;;) {
-        const DWORD length =
-            ::GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length < path.size()) {
-            return std::string(path.data(), length);
-        }
-        path.resize(path.size() * 2);
-    }
-}
-
-// Takes what the child has written so far without waiting for more; keeps at most
-// kMaxAvisynthAnswer bytes and reads (and drops) the rest, so that the child never blocks on a
-// full pipe.
-void TakeAvailable(HANDLE pipe, std::string& answer) {
-    for (;;) {
-        DWORD available = 0;
-        if (!::PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) || available == 0) {
-            return;
-        }
-        char buffer[4096];
-        DWORD read = 0;
-        if (!::ReadFile(pipe, buffer, std::min<DWORD>(available, sizeof buffer), &read, nullptr) ||
-            read == 0) {
-            return;
-        }
-        const size_t room = kMaxAvisynthAnswer - std::min(answer.size(), kMaxAvisynthAnswer);
-        answer.append(buffer, std::min<size_t>(read, room));
-    }
-}
 
 }  // namespace
 
@@ -71,35 +40,22 @@ ScriptOpening OpenScriptInChild(const std::string& program, const std::string& s
     // Only the child's end is handed on.
     ::SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
 
-    const std::string child = program.empty() ? ThisProgram() : program;
-    const std::string commandLine = QuoteProgram(child) + " " + kOpenScriptArgument + " " +
-                                    std::to_string(reinterpret_cast<uintptr_t>(writeEnd)) + " " +
-                                    QuoteArgument(scriptPath);
-    std::vector<char> line(commandLine.begin(), commandLine.end());
-    line.push_back('\0');
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
     // The child shows nothing: no window, no console, no error boxes of its own.
-    if (!::CreateProcessA(child.c_str(), line.data(), nullptr, nullptr, TRUE,
-                          CREATE_NO_WINDOW | NORMAL_PRIORITY_CLASS, nullptr, nullptr, &startup,
-                          &process)) {
-        throw std::runtime_error("AviSynth cannot be asked: " + child + ": " +
-                                 LastWindowsErrorText());
-    }
-    Handle processHandle(process.hProcess);
-    ::CloseHandle(process.hThread);
+    HANDLE process = StartChild(program, std::string(kOpenScriptArgument) + " " +
+                                             std::to_string(reinterpret_cast<uintptr_t>(writeEnd)) +
+                                             " " + QuoteArgument(scriptPath));
+    Handle processHandle(process);
     // The child holds the only writing end now: the pipe ends when the child does.
     writer.Close();
 
     ScriptOpening opening;
     std::string answer;
     const ULONGLONG deadline = ::GetTickCount64() + static_cast<ULONGLONG>(limitSeconds) * 1000;
-    while (::WaitForSingleObject(process.hProcess, kCallbackIntervalMs) == WAIT_TIMEOUT) {
-        TakeAvailable(readEnd, answer);
+    while (::WaitForSingleObject(process, kCallbackIntervalMs) == WAIT_TIMEOUT) {
+        TakeAvailable(readEnd, answer, kMaxAvisynthAnswer);
         if (::GetTickCount64() >= deadline) {
-            ::TerminateProcess(process.hProcess, 1);
-            ::WaitForSingleObject(process.hProcess, INFINITE);
+            ::TerminateProcess(process, 1);
+            ::WaitForSingleObject(process, INFINITE);
             opening.Result = ScriptOpening::Outcome::TimedOut;
             opening.LimitSeconds = limitSeconds;
             return opening;
@@ -108,11 +64,11 @@ ScriptOpening OpenScriptInChild(const std::string& program, const std::string& s
             whileWaiting();
         }
     }
-    TakeAvailable(readEnd, answer);
+    TakeAvailable(readEnd, answer, kMaxAvisynthAnswer);
     opening = ReadAvisynthAnswer(answer);
     if (opening.Result == ScriptOpening::Outcome::NoAnswer) {
         DWORD exitCode = 0;
-        ::GetExitCodeProcess(process.hProcess, &exitCode);
+        ::GetExitCodeProcess(process, &exitCode);
         opening.ExitCode = exitCode;
     }
     return opening;

@@ -13,6 +13,12 @@ class Handle {
     Handle& operator=(const Handle&) = delete;
     HANDLE get() const { return handle_; }
     bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    // Gives the handle up to the caller, who closes it.
+    HANDLE Release() {
+        HANDLE handle = handle_;
+        handle_ = INVALID_HANDLE_VALUE;
+        return handle;
+    }
     // Closes it now; false when the system reports a failure (a late write error, for one).
     bool Close() {
         const bool closed = !valid() || ::CloseHandle(handle_);

@@ -18,6 +18,9 @@ constexpr size_t kSelectionBufferSize = 1 << 18;
 
 }  // namespace
 
+Win32Desktop::Win32Desktop() = default;
+Win32Desktop::~Win32Desktop() = default;
+
 std::optional<std::vector<std::string>> Win32Desktop::ShowOpenDialog(const OpenDialog& dialog) {
     const std::string filter = DialogFilter(dialog.Filter);
     std::string buffer(kSelectionBufferSize, '\0');
@@ -64,6 +67,35 @@ bool Win32Desktop::HasAvisynth() {
 
 ScriptOpening Win32Desktop::OpenScript(const std::string& path) {
     return OpenScriptInChild(opener_, path, limitSeconds_, [this] { HandleEvents(); });
+}
+
+std::string Win32Desktop::AvisynthMissingText() {
+    return morvek::AvisynthMissingText(opener_);
+}
+
+void Win32Desktop::ShowPreview(const std::string& path, PreviewPlace& place) {
+    // A preview that was closed starts afresh, for the model that asks now; one still waiting
+    // for its child (closed from the events handled meanwhile) is kept until the wait ends.
+    if (preview_ != nullptr && preview_->Handle() == nullptr && !preview_->Controller().Working()) {
+        preview_.reset();
+    }
+    if (preview_ == nullptr) {
+        PreviewStarter starter = [this](const std::string& script,
+                                        const std::function<void()>& whileWaiting,
+                                        ScriptOpening& opening) {
+            return PreviewChild::Start(opener_, script, limitSeconds_, whileWaiting, opening);
+        };
+        preview_ = std::make_unique<PreviewWindow>(owner_ != nullptr ? owner_->Handle() : nullptr,
+                                                   std::move(starter), limitSeconds_, place,
+                                                   [this] { HandleEvents(); });
+    }
+    preview_->Open(path);
+}
+
+void Win32Desktop::ScriptWritten(const std::string& path) {
+    if (preview_ != nullptr) {
+        preview_->ScriptWritten(path);
+    }
 }
 
 }  // namespace morvek

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include "avisynth/script_opener.h"
 #include "ui/common/toolkit_desktop.h"
+#include "ui/win32/preview_window.h"
 
 namespace morvek {
 
@@ -10,9 +13,12 @@ class MainWindow;
 // The Desktop of the running program on Windows: the system's open-file dialog and message
 // boxes, owned by the main window, which handles its messages while an outside program runs (the
 // busy window drops the user's input meanwhile); and the user's AviSynth, asked in a child
-// process (this program itself).
+// process (this program itself), which also serves the preview's frames.
 class Win32Desktop : public ToolkitDesktop {
   public:
+    Win32Desktop();
+    ~Win32Desktop() override;
+
     // Dialogs and message boxes shown after this belong to `window`.
     void SetOwner(MainWindow* window) { owner_ = window; }
     // The program that opens scripts (empty: this one) and how long it may take.
@@ -26,6 +32,12 @@ class Win32Desktop : public ToolkitDesktop {
     void Terminate() override;
     bool HasAvisynth() override;
     ScriptOpening OpenScript(const std::string& path) override;
+    std::string AvisynthMissingText() override;
+    void ShowPreview(const std::string& path, PreviewPlace& place) override;
+    void ScriptWritten(const std::string& path) override;
+
+    // The preview window once F5 opened it; null before.
+    PreviewWindow* Preview() const { return preview_.get(); }
 
   protected:
     void HandleEvents() override;
@@ -34,6 +46,7 @@ class Win32Desktop : public ToolkitDesktop {
     MainWindow* owner_ = nullptr;
     std::string opener_;
     int limitSeconds_ = kAvisynthLimitSeconds;
+    std::unique_ptr<PreviewWindow> preview_;
 };
 
 }  // namespace morvek

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "ui/common/preview_controller.h"
+
+namespace morvek {
+
+// The preview of a script's frames in native Windows controls: a top-level window of its own,
+// owned by the main window (it stays in front of it and goes with it), with the picture, a
+// trackbar over the frames and a line of what is shown. The controller decides what it shows;
+// this window draws it and hands the user's keys and trackbar moves to it.
+//
+// The picture is drawn 1:1 in the monitor's pixels while it fits the work area, else scaled down
+// with its aspect kept; the controls follow the monitor's scale. The window's place goes to the
+// model's PreviewPlace whenever it moves, and it opens there again while that place is on a
+// monitor.
+class PreviewWindow : private PreviewView {
+  public:
+    // `pumpEvents` handles the thread's waiting messages, as the main window's loop would.
+    PreviewWindow(HWND owner, PreviewStarter starter, int limitSeconds, PreviewPlace& place,
+                  std::function<void()> pumpEvents);
+    ~PreviewWindow() override;
+    PreviewWindow(const PreviewWindow&) = delete;
+    PreviewWindow& operator=(const PreviewWindow&) = delete;
+
+    // Opens the window on `path` (made anew when it was closed), or brings it forward and shows
+    // the script anew.
+    void Open(const std::string& path);
+    // A script was written: shown anew when it is the one shown.
+    void ScriptWritten(const std::string& path);
+
+    // Null once the window was closed.
+    HWND Handle() const { return window_; }
+    HWND Slider() const { return slider_; }
+    HWND InfoLine() const { return info_; }
+    const PreviewPlace& Place() const { return place_; }
+    const PreviewController& Controller() const { return controller_; }
+    // The picture's place in the window's client area: its size as drawn.
+    RECT PictureRect() const;
+    // The text shown in place of the picture, if one is.
+    bool TextShown() const { return textShown_; }
+    const std::string& Text() const { return text_; }
+
+  private:
+    static constexpr const char* kClassName = "MorvekPreviewWindow";
+    static constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+    static constexpr DWORD kExStyle = 0;
+
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK SliderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                       UINT_PTR id, DWORD_PTR self);
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void Create();
+    // A key of the preview's: true when it was one.
+    bool Key(WPARAM key);
+    void Slid();
+    void Paint(HDC dc);
+    // Sizes the window to the picture (or the text) and the controls at the window's DPI, and
+    // keeps it inside its monitor's work area.
+    void Layout();
+    void PlaceFirst();
+    HFONT Font();
+
+    // PreviewView
+    void SetTitle(const std::string& title) override;
+    void SetSlider(int64_t frames, int64_t position) override;
+    void ShowFrame(const FrameImage& image) override;
+    void ShowText(const std::string& text) override;
+    void SetInfo(const std::string& text) override;
+    void HandleEvents() override;
+
+    HWND owner_;
+    PreviewPlace& place_;
+    std::function<void()> pumpEvents_;
+    PreviewController controller_;
+    HWND window_ = nullptr;
+    HWND slider_ = nullptr;
+    HWND info_ = nullptr;
+    HFONT font_ = nullptr;
+    int dpi_ = USER_DEFAULT_SCREEN_DPI;
+    FrameImage image_;
+    std::string text_;
+    bool textShown_ = false;
+    SIZE picture_{0, 0};     // the picture as drawn, or the text's room
+    int64_t frames_ = 0;     // the slider's clip
+    int64_t step_ = 1;       // frames a slider position stands for
+    bool tracking_ = false;  // moves are the user's, to be remembered
+};
+
+}  // namespace morvek
