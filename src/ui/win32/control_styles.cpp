@@ -57,4 +57,19 @@ COLORREF FaceColour(Face face) {
     return CLR_INVALID;
 }
 
+void RegisterWindowClass(const char* className, WNDPROC procedure, HBRUSH background) {
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    if (::GetClassInfoExA(::GetModuleHandleA(nullptr), className, &windowClass)) {
+        return;
+    }
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = ::GetModuleHandleA(nullptr);
+    windowClass.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hIcon = ::LoadIconA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1));
+    windowClass.hbrBackground = background;
+    windowClass.lpszClassName = className;
+    ::RegisterClassExA(&windowClass);
+}
+
 }  // namespace morvek

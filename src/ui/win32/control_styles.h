@@ -23,4 +23,8 @@ int Scaled(int designPixels, int dpi);
 // The background an edit of this face is painted with; CLR_INVALID for the style's own.
 COLORREF FaceColour(Face face);
 
+// Registers a top-level window class of this program's once: its icon, the arrow cursor, and
+// `background` (null: the window paints all of itself).
+void RegisterWindowClass(const char* className, WNDPROC procedure, HBRUSH background);
+
 }  // namespace morvek

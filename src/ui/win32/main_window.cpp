@@ -20,21 +20,6 @@ const std::vector<ControlSpec>& Rows() {
     return ControlTable();
 }
 
-void RegisterWindowClass(const char* className, WNDPROC procedure) {
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    if (::GetClassInfoExA(::GetModuleHandleA(nullptr), className, &windowClass)) {
-        return;
-    }
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = ::GetModuleHandleA(nullptr);
-    windowClass.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
-    windowClass.hIcon = ::LoadIconA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1));
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = className;
-    ::RegisterClassExA(&windowClass);
-}
-
 unsigned PressedShiftKeys() {
     unsigned shift = 0;
     if (::GetKeyState(VK_SHIFT) < 0) {
@@ -65,7 +50,7 @@ void Discard(const MSG& message) {
 }  // namespace
 
 MainWindow::MainWindow(Desktop& desktop, int dpi) : shell_(*this, desktop), dpi_(dpi) {
-    RegisterWindowClass(kClassName, WindowProc);
+    RegisterWindowClass(kClassName, WindowProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     Build();
 }
 

@@ -26,21 +26,6 @@ constexpr int kTextHeight = 120;
 constexpr int64_t kMostSliderPositions = int64_t{1} << 30;
 constexpr DWORD kMoveOnly = SWP_NOZORDER | SWP_NOACTIVATE;
 
-void RegisterWindowClass(const char* className, WNDPROC procedure) {
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    if (::GetClassInfoExA(::GetModuleHandleA(nullptr), className, &windowClass)) {
-        return;
-    }
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = ::GetModuleHandleA(nullptr);
-    windowClass.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
-    windowClass.hIcon = ::LoadIconA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1));
-    windowClass.hbrBackground = nullptr;  // painted whole in WM_PAINT
-    windowClass.lpszClassName = className;
-    ::RegisterClassExA(&windowClass);
-}
-
 SIZE Extent(const RECT& rect) {
     return {rect.right - rect.left, rect.bottom - rect.top};
 }
@@ -62,7 +47,8 @@ PreviewWindow::PreviewWindow(HWND owner, PreviewStarter starter, int limitSecond
       place_(place),
       pumpEvents_(std::move(pumpEvents)),
       controller_(*this, std::move(starter), limitSeconds, place) {
-    RegisterWindowClass(kClassName, WindowProc);
+    // Painted whole in WM_PAINT.
+    RegisterWindowClass(kClassName, WindowProc, nullptr);
 }
 
 PreviewWindow::~PreviewWindow() {
