@@ -107,9 +107,9 @@ TEST_F(Preview, RequestsMadeWhileAFrameIsMadeAskOnlyForTheLastOne) {
 }
 
 TEST_F(Preview, AFrameAviSynthCannotMakeShowsItsTextAndAFailedChildIsReplaced) {
-    avisynth.Special[1] = {Outcome::Failed, 1, {}, "FluxSmooth: frame too small"};
-    avisynth.Special[2] = {Outcome::TimedOut};
-    avisynth.Special[3] = {Outcome::NoAnswer, 3, {}, "", 0xC0000005};
+    avisynth.Special[1] = {Outcome::Failed, 1, {}, "FluxSmooth: frame too small", 0, 0};
+    avisynth.Special[2] = {Outcome::TimedOut, 2, {}, "", 0, 0};
+    avisynth.Special[3] = {Outcome::NoAnswer, 3, {}, "", 0xC0000005, 0};
     controller.Open("/v/movie.avs");
     for (int i = 0; i < 4; ++i) {
         controller.Key(PreviewKey::Next);
@@ -152,14 +152,14 @@ TEST_F(Preview, AScriptThatGivesNothingToShowSaysWhyInTheWindow) {
         ScriptOpening opening;
         const char* text;
     } cases[] = {
-        {{Result::Refused, {}, "Script error: there is no function named \"Blur2\""},
+        {{Result::Refused, {}, "Script error: there is no function named \"Blur2\"", 0, 0},
          "text AviSynth cannot open /v/movie.avs:\n\nScript error: there is no function named "
          "\"Blur2\""},
         {{Result::TimedOut, {}, "", 0, 30},
          "text /v/movie.avs:\n\nAviSynth did not answer within 30 s"},
-        {{Result::Opened, {10, 25, 1, 0, 0, "none", 48000, 2}},
+        {{Result::Opened, {10, 25, 1, 0, 0, "none", 48000, 2}, "", 0, 0},
          "text /v/movie.avs:\n\nThe script's clip has no video."},
-        {{Result::Opened, {10, 25, 1, 8192, 4320, "RGB32", 0, 0}},
+        {{Result::Opened, {10, 25, 1, 8192, 4320, "RGB32", 0, 0}, "", 0, 0},
          "text /v/movie.avs:\n\nThe frames are 8192x4320: the preview shows frames of at most "
          "4096x4096 pixels (16777216 pixels, 16384 on a side)."},
     };
@@ -218,17 +218,21 @@ TEST(PreviewInfo, SaysFrameTimeAndSize) {
         ClipFacts clip;
         const char* text;
     } cases[] = {
-        {0, {1500, 25, 1, 720, 576}, "Frame 0 of 1500   0:00:00.000   720x576"},
-        {1499, {1500, 30000, 1001, 720, 480}, "Frame 1499 of 1500   0:00:50.016   720x480"},
+        {0, {1500, 25, 1, 720, 576, "RGB32", 0, 0}, "Frame 0 of 1500   0:00:00.000   720x576"},
+        {1499,
+         {1500, 30000, 1001, 720, 480, "RGB32", 0, 0},
+         "Frame 1499 of 1500   0:00:50.016   720x480"},
         // Beyond an hour; the largest clip AviSynth can describe; a time too long to be told.
         {2147483646,
-         {2147483647, 25, 1, 16, 16},
+         {2147483647, 25, 1, 16, 16, "RGB32", 0, 0},
          "Frame 2147483646 of 2147483647   23860:55:45.840   16x16"},
         {2147483646,
-         {2147483647, 1, 4294967295u, 16, 16},
+         {2147483647, 1, 4294967295u, 16, 16, "RGB32", 0, 0},
          "Frame 2147483646 of 2147483647   -   16x16"},
-        {95000, {100000, 25, 1, 720, 576}, "Frame 95000 of 100000   1:03:20.000   720x576"},
-        {3, {10, 0, 1, 64, 48}, "Frame 3 of 10   -   64x48"},
+        {95000,
+         {100000, 25, 1, 720, 576, "RGB32", 0, 0},
+         "Frame 95000 of 100000   1:03:20.000   720x576"},
+        {3, {10, 0, 1, 64, 48, "RGB32", 0, 0}, "Frame 3 of 10   -   64x48"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PreviewInfo(c.frame, c.clip), c.text);
