@@ -1,6 +1,7 @@
 #include "ui/common/preview_controller.h"
 
 #include "fake_avisynth.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -54,8 +55,10 @@ class Preview : public ::testing::Test {
 };
 
 TEST_F(Preview, OpensAtTheRememberedFrameOfThatScriptAndKeepsWhatItShows) {
-    place = {true, 10, 20, "/v/movie.avs", 42};
-    controller.Open("/v/movie.avs");
+    // The title is the script's name, as the system writes paths.
+    const std::string script = test::Native("/v/movie.avs");
+    place = {true, 10, 20, script, 42};
+    controller.Open(script);
     EXPECT_EQ(view.Title, "movie.avs");
     EXPECT_EQ(view.Shown, std::vector<std::string>{"frame 42"});
     EXPECT_EQ(view.Info, "Frame 42 of 100   0:00:01.680   720x576");
@@ -63,11 +66,12 @@ TEST_F(Preview, OpensAtTheRememberedFrameOfThatScriptAndKeepsWhatItShows) {
     EXPECT_EQ(view.SliderPosition, 42);
 
     // Another script starts at its first frame; the place follows what is shown.
-    controller.Open("/v/other.avs");
+    const std::string other = test::Native("/v/other.avs");
+    controller.Open(other);
     EXPECT_EQ(view.Shown.back(), "frame 0");
-    EXPECT_EQ(place, (PreviewPlace{true, 10, 20, "/v/other.avs", 0}));
-    EXPECT_EQ(avisynth.Log, (std::vector<std::string>{"start /v/movie.avs", "frame 42", "end",
-                                                      "start /v/other.avs", "frame 0"}));
+    EXPECT_EQ(place, (PreviewPlace{true, 10, 20, other, 0}));
+    EXPECT_EQ(avisynth.Log, (std::vector<std::string>{"start " + script, "frame 42", "end",
+                                                      "start " + other, "frame 0"}));
 }
 
 TEST_F(Preview, KeysStepFramesAndSecondsWithinTheClip) {
