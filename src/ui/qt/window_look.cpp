@@ -54,14 +54,22 @@ QFont WindowFont(const QString& family) {
 WindowFace ChooseWindowFace(QWidget& window, const QHash<QString, QWidget*>& controls) {
     const QStringList installed = QFontDatabase::families();
     std::optional<WindowFace> best;
+    // Every face measured costs a font load and a new layout of every widget of the window, so
+    // none is measured twice, and none after one that keeps the design's pixels (scale 1, the
+    // least there is: a later one could only tie, and a tie keeps the first).
+    QStringList measured;
     for (const QString& family : WindowFaceCandidates()) {
-        if (!installed.contains(family) || (best && best->Family == family)) {
+        if (!installed.contains(family) || measured.contains(family)) {
             continue;
         }
+        measured.append(family);
         window.setFont(WindowFont(family));
         const double scale = LayoutScale(controls);
         if (!best || scale < best->Scale) {
             best = WindowFace{family, scale};
+        }
+        if (best->Scale <= 1.0) {
+            break;
         }
     }
     if (!best) {
@@ -71,7 +79,9 @@ WindowFace ChooseWindowFace(QWidget& window, const QHash<QString, QWidget*>& con
         best->Scale = LayoutScale(controls);
         return *best;
     }
-    window.setFont(WindowFont(best->Family));
+    if (measured.constLast() != best->Family) {
+        window.setFont(WindowFont(best->Family));
+    }
     return *best;
 }
 
