@@ -46,11 +46,15 @@ class LineReader {
                 return !line.empty();
             }
             const std::string_view rest(buffer_ + pos_, size_ - pos_);
-            // A plain scan: find_first_of would look each byte up in the set with a call of its
-            // own.
-            size_t stop = 0;
-            while (stop < rest.size() && rest[stop] != '\n' && rest[stop] != kEndOfText) {
-                ++stop;
+            // The line's end first, then an end of text before it: two library scans of a few
+            // bytes each cost less than a plain loop over the bytes (and find_first_of would look
+            // each byte up in the set with a call of its own).
+            const auto* end = static_cast<const char*>(std::memchr(rest.data(), '\n', rest.size()));
+            size_t stop = end == nullptr ? rest.size() : static_cast<size_t>(end - rest.data());
+            if (const auto* text =
+                    static_cast<const char*>(std::memchr(rest.data(), kEndOfText, stop));
+                text != nullptr) {
+                stop = static_cast<size_t>(text - rest.data());
             }
             if (stop == rest.size()) {
                 line.append(rest);
@@ -116,6 +120,29 @@ void ReplaceInPlace(std::string& text, std::string_view from, std::string_view t
     }
     std::memmove(data + write, data + read, text.size() - read);
     text.resize(write + text.size() - read);
+}
+
+// A range line as the tools write it, "VirtualDub.subset.AddRange(<start>,<count>);", rewritten
+// as the three steps below would rewrite it, in one pass: with no ')' between the parentheses the
+// one ");" is the last two characters, and with no 'V' there the call's name is only at the start.
+// Any other range line is left alone (false) for the three steps.
+bool RewriteUsualRangeLine(std::string& line) {
+    if (!line.starts_with(kRangeCall) || !line.ends_with(");")) {
+        return false;
+    }
+    char* const data = line.data();
+    const size_t length = line.size() - kRangeCall.size() - 2;
+    const char* const args = data + kRangeCall.size();
+    for (size_t i = 0; i < length; ++i) {
+        if (args[i] == ')' || args[i] == 'V') {
+            return false;
+        }
+    }
+    for (size_t i = 0; i < length; ++i) {
+        data[i] = args[i] == ',' ? ':' : args[i];
+    }
+    line.resize(length);
+    return true;
 }
 
 std::string KeptText(const std::optional<int64_t>& kept) {
@@ -184,9 +211,11 @@ void VCFBrowse(WindowModel& model, Desktop& desktop) {
     std::string line;
     while (reader.Next(line)) {
         if (line.starts_with(kRangeStart)) {
-            ReplaceInPlace(line, ");", "");
-            ReplaceInPlace(line, kRangeCall, "");
-            std::replace(line.begin(), line.end(), ',', ':');
+            if (!RewriteUsualRangeLine(line)) {
+                ReplaceInPlace(line, ");", "");
+                ReplaceInPlace(line, kRangeCall, "");
+                std::replace(line.begin(), line.end(), ',', ':');
+            }
             model.Ranges.Lines.Add(line);
             model.CrossFade.Enabled = true;
         }

@@ -327,10 +327,12 @@ TEST_F(JobFileTest, RewritesARangeLineOneStepAfterTheOther) {
     const std::string text =
         "VirtualDub.subset.AddRange(1,2);VirtualDub.subset.AddRange(3,4);\r\n"
         "VirtualDub.subset.AddRange(5,6);VirtualDub.subset.Add);Range(7,8);\r\n"
-        "VirtualDub.subset.AddRange(9, 10) ;);\r\n";
+        "VirtualDub.subset.AddRange(9, 10) ;);\r\n"
+        "VirtualDub.subset.AddRange(11,VirtualDub.subset.AddRange(12,13);\r\n"
+        "VirtualDub.subset.AddRange(14,15);\r\n";
     EXPECT_EQ(Browse(dir.Write("steps.vcf", text)), "");
     EXPECT_EQ(model.Ranges.Lines.Lines(),
-              (std::vector<std::string>{"1:23:4", "5:67:8", "9: 10) ;"}));
+              (std::vector<std::string>{"1:23:4", "5:67:8", "9: 10) ;", "11:12:13", "14:15"}));
 }
 
 TEST_F(JobFileTest, SizesAndInsetsAddUpIn64Bits) {
