@@ -200,17 +200,30 @@ class MemoryReader : public ByteReader {
     std::string_view bytes_;
 };
 
+// The walk asks for a dozen small pieces near the start of the file: the start is read once,
+// and only pieces beyond it are read from the file one by one.
 class FileReader : public ByteReader {
   public:
     explicit FileReader(InputFile& file) : file_(file), size_(file.Size()) {}
     uint64_t Size() const override { return size_; }
     size_t ReadAt(uint64_t offset, char* out, size_t count) override {
+        if (!headRead_) {
+            head_ = file_.ReadAt(0, headBytes_, sizeof headBytes_);
+            headRead_ = true;
+        }
+        if (offset <= head_ && count <= head_ - offset) {
+            std::memcpy(out, headBytes_ + offset, count);
+            return count;
+        }
         return file_.ReadAt(offset, out, count);
     }
 
   private:
     InputFile& file_;
     uint64_t size_;
+    bool headRead_ = false;
+    size_t head_ = 0;
+    char headBytes_[4096];
 };
 
 }  // namespace
