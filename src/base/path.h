@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace morvek {
 
@@ -45,6 +46,13 @@ std::string ExtractFileName(std::string_view path, PathStyle style = kNativePath
 // The folder of `path` without its final separator, except where that separator follows another
 // separator or a drive colon, or is the root itself ("C:\", "/"), so that roots keep it.
 std::string ExtractFileDir(std::string_view path, PathStyle style = kNativePathStyle);
+
+// The folders that lead to `folder`, from the top, `folder` itself last: each ends before a
+// separator. The root, which no one can make, is left out: "/", a drive ("C:\"), a share
+// ("\\server\share\", where redirected application data lives), and their long forms
+// ("\\?\C:\", "\\?\UNC\server\share\").
+std::vector<std::string> FoldersOnTheWay(std::string_view folder,
+                                         PathStyle style = kNativePathStyle);
 
 // Turns a relative name written with Windows separators ("Plugins\\Decomb.dll") into the form of
 // `style`.

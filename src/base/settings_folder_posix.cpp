@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/errors.h"
+#include "base/path.h"
 #include "base/settings_folder.h"
 
 namespace morvek {
@@ -36,9 +37,7 @@ void TryWritingIn(const std::string& folder) {
 
 void MakeFolders(const std::string& folder) {
     // Each folder on the way, from the top: mkdir makes only the last part of a path.
-    for (size_t end = folder.find('/', 1); end != std::string::npos;
-         end = folder.find('/', end + 1)) {
-        const std::string part = folder.substr(0, end);
+    for (const std::string& part : FoldersOnTheWay(folder, PathStyle::Posix)) {
         if (::mkdir(part.c_str(), 0700) == 0 || errno == EEXIST) {
             continue;
         }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/errors.h"
+#include "base/path.h"
 #include "base/settings_folder.h"
 #include "base/windows_error.h"
 
@@ -39,18 +40,13 @@ void TryWritingIn(const std::string& folder) {
 }
 
 void MakeFolders(const std::string& folder) {
-    // Each folder on the way, from the top; a drive's root or a share's name exists already.
-    for (size_t end = folder.find('\\'); end != std::string::npos;
-         end = folder.find('\\', end + 1)) {
-        const std::string part = folder.substr(0, end);
-        if (part.empty() || part.back() == ':' || part.back() == '\\') {
-            continue;
-        }
+    // Each folder on the way, from the top: CreateDirectoryA makes only the last one of a path.
+    for (const std::string& part : FoldersOnTheWay(folder, PathStyle::Windows)) {
         if (!::CreateDirectoryA(part.c_str(), nullptr) &&
             ::GetLastError() != ERROR_ALREADY_EXISTS) {
             const std::string reason = LastWindowsErrorText();
             const DWORD attributes = ::GetFileAttributesA(part.c_str());
-            // A share's name, or a folder that is there but may not be made again.
+            // A folder that is there, though the user may not make it again.
             if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
                 continue;
             }

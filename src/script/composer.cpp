@@ -22,8 +22,11 @@ namespace morvek {
 
 namespace {
 
+constexpr std::string_view kLoadPlugin = "LoadPlugin(";
+
 std::string LoadPluginLine(Desktop& desktop, std::string_view plugin) {
-    return "LoadPlugin(" + ScriptString(desktop.ProgramFolder() + NativeRelative(plugin)) + ")";
+    return std::string(kLoadPlugin) +
+           ScriptString(desktop.ProgramFolder() + NativeRelative(plugin)) + ")";
 }
 
 // Every non-empty source opened and joined; nothing unless the first one looks like an AVI or AVS.
@@ -252,6 +255,7 @@ void SaveAVS(WindowModel& model, Desktop& desktop) {
         script.Add(SourceLine(model.Sources.Lines));
     }
 
+    const size_t composedFrom = script.Count();
     if (FileExists(model.JobFile.Text)) {
         AddJobLines(model, desktop);
     }
@@ -263,6 +267,13 @@ void SaveAVS(WindowModel& model, Desktop& desktop) {
     if (model.AutoCrop.Checked) {
         script.Add(LoadPluginLine(desktop, "Plugins\\AutoCrop.dll"));
         script.Add("AutoCrop(0, 4, 2, 2, 2, 2, 2, 40, 10)");
+    }
+
+    // A script's value is that of its last statement, and LoadPlugin gives no clip: ending with
+    // one (a denoiser typed by hand, with nothing after it), the script would give AviSynth
+    // nothing to show. Its clip is the one made before.
+    if (script.Count() > composedFrom && script.Lines().back().starts_with(kLoadPlugin)) {
+        script.Add("last");
     }
 
     const std::string target = addToSource ? firstSource : model.ScriptPath.Text;

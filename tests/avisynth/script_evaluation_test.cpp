@@ -356,12 +356,13 @@ TEST_F(ScriptEvaluation, OddSourcesGiveAClipWithEveryDenoiserCroppedOrNot) {
         // A script of the user's, whose size is found only when AviSynth opens it.
         {"own.avs", "RGB32", 719, 575, true},
     };
-    // A denoiser typed by hand leaves the FluxSmooth LoadPlugin line last, which gives no clip
-    // unless a crop follows it.
+    // A denoiser typed by hand writes no call after its LoadPlugin line: uncropped, that line
+    // would end the script.
     const Denoiser denoisers[] = {
         {"No denoise", NoDenoise, false},
         {"Strong denoise", StrongDenoise, false},
         {"FFT3D", Fft3d, true},
+        {"typed by hand", DenoiseTypedByHand, false},
     };
     for (const auto& source : sources) {
         for (const auto& denoiser : denoisers) {

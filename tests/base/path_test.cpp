@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "base/path.h"
 
 namespace morvek {
@@ -75,6 +78,42 @@ TEST(Path, AbsolutePathsStartAtARootOrADrive) {
     for (const auto& c : cases) {
         EXPECT_EQ(IsAbsolutePath(c.path, W), c.windows) << c.path;
         EXPECT_EQ(IsAbsolutePath(c.path, P), c.posix) << c.path;
+    }
+}
+
+// A folder is made from the top down; a root, a drive or a share cannot be made, and trying to
+// make a server's name fails where application data is redirected to a share.
+TEST(Path, FoldersOnTheWayLeaveOutTheRoot) {
+    using Folders = std::vector<std::string>;
+    const struct {
+        const char* folder;
+        PathStyle style;
+        Folders folders;
+    } cases[] = {
+        {"\\\\server\\share\\a\\b\\", W, {"\\\\server\\share\\a", "\\\\server\\share\\a\\b"}},
+        {"\\\\server\\share\\a\\b", W, {"\\\\server\\share\\a", "\\\\server\\share\\a\\b"}},
+        {"\\\\server\\share\\", W, {}},
+        {"\\\\server\\share", W, {}},
+        {"\\\\?\\UNC\\server\\share\\a\\", W, {"\\\\?\\UNC\\server\\share\\a"}},
+        {"\\\\?\\unc\\server\\share\\a\\", W, {"\\\\?\\unc\\server\\share\\a"}},
+        {"\\\\?\\C:\\Users\\a\\", W, {"\\\\?\\C:\\Users", "\\\\?\\C:\\Users\\a"}},
+        {"\\\\.\\C:\\a\\", W, {"\\\\.\\C:\\a"}},
+        {"C:\\Users\\Ann\\Morvek\\", W, {"C:\\Users", "C:\\Users\\Ann", "C:\\Users\\Ann\\Morvek"}},
+        {"C:\\a\\\\b\\", W, {"C:\\a", "C:\\a\\\\b"}},
+        {"C:\\", W, {}},
+        {"C:a\\", W, {"C:a"}},
+        {"\\a\\b\\", W, {"\\a", "\\a\\b"}},
+        {"a\\b\\", W, {"a", "a\\b"}},
+        {"", W, {}},
+        {"/home/u/.config/morvek/",
+         P,
+         {"/home", "/home/u", "/home/u/.config", "/home/u/.config/morvek"}},
+        {"/", P, {}},
+        // On POSIX a backslash is part of a name.
+        {"\\\\server\\share/a", P, {"\\\\server\\share", "\\\\server\\share/a"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FoldersOnTheWay(c.folder, c.style), c.folders) << c.folder;
     }
 }
 

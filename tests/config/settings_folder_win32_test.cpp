@@ -61,5 +61,15 @@ TEST(SettingsFolderWindows, TheUsersFolderIsMadeWithItsParentsOrTheReasonIsGiven
     EXPECT_GT(refused.Problem.size(), named.size()) << "the system's reason";
 }
 
+// A long path's prefix names no folder: making the parts of "\\?\" fails, as the server's name of
+// a share does, which Wine cannot serve here.
+TEST(SettingsFolderWindows, FoldersBelowALongPathAreMade) {
+    test::TempDir dir;
+    const std::string folder = "\\\\?\\" + dir / "Roaming/Morvek/";
+    MakeFolders(folder);
+    const DWORD attributes = ::GetFileAttributesA((dir / "Roaming/Morvek").c_str());
+    EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY));
+}
+
 }  // namespace
 }  // namespace morvek

@@ -234,6 +234,7 @@ TEST_F(SaveAVSTest, FilterLinesFollowTheDeinterlaceAndDenoiseChoices) {
         std::string denoise;
         int denoiseIndex;
         Lines expected;
+        bool crop = false, fade = false, autoCrop = false;
     };
     const Case cases[] = {
         {"Interlaced", "No denoise", 0, {}},
@@ -248,16 +249,42 @@ TEST_F(SaveAVSTest, FilterLinesFollowTheDeinterlaceAndDenoiseChoices) {
          4,
          {Plugin("FluxSmooth.dll"), "ConvertToYV12()",
           "fft3dgpu(OH=16,OW=16,BH=48,BW=48,BT=4,plane=4,Sigma=2,Sharpen=1)"}},
-        {"Interlaced", "typed by hand", -1, {Plugin("FluxSmooth.dll")}},
+        // The LoadPlugin call gives no clip: the script ends with the clip before it, unless a
+        // line after it gives one.
+        {"Interlaced", "typed by hand", -1, {Plugin("FluxSmooth.dll"), "last"}},
+        {"Interlaced", "typed by hand", -1, {Plugin("FluxSmooth.dll"), "Crop(0,0,700,560)"}, true},
+        {"Interlaced",
+         "typed by hand",
+         -1,
+         {Plugin("FluxSmooth.dll"), "Reverse.FadeOut(5).Reverse.FadeOut2(5)"},
+         false,
+         true},
+        {"Interlaced",
+         "typed by hand",
+         -1,
+         {Plugin("FluxSmooth.dll"), Plugin("AutoCrop.dll"),
+          "AutoCrop(0, 4, 2, 2, 2, 2, 2, 40, 10)"},
+         false,
+         false,
+         true},
     };
     // A real AVI of an even size, which the conversion to YV12 takes as it is.
     model.Sources.Lines.Add(dir.Write("film.avi", ReadAll(kAviDir + "pal_720x576.avi")));
     UseJobFile({"0:10"});
+    model.CropLeft.Text = "0";
+    model.CropTop.Text = "0";
+    model.KeptWidth.Text = "700";
+    model.KeptHeight.Text = "560";
+    model.FadeLength.Text = "5";
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.deinterlace + " / " + c.denoise);
+        SCOPED_TRACE(c.deinterlace + " / " + c.denoise + (c.crop ? " / crop" : "") +
+                     (c.fade ? " / fade" : "") + (c.autoCrop ? " / AutoCrop" : ""));
         model.Deinterlace.Text = c.deinterlace;
         model.Denoise.Text = c.denoise;
         model.Denoise.ItemIndex = c.denoiseIndex;
+        model.UseCropping.Checked = c.crop;
+        model.FadeInOut.Checked = c.fade;
+        model.AutoCrop.Checked = c.autoCrop;
 
         SaveAVS(model, desktop);
 
