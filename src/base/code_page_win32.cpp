@@ -4,6 +4,7 @@
 
 #include "base/code_page.h"
 #include "base/unicode.h"
+#include "base/wide_text.h"
 
 namespace morvek {
 
@@ -17,7 +18,7 @@ std::wstring Wide(std::string_view text, UINT codePage) {
     return wide;
 }
 
-std::string Narrow(const std::wstring& wide, UINT codePage) {
+std::string Narrow(std::wstring_view wide, UINT codePage) {
     const int wideLength = static_cast<int>(wide.size());
     const int length =
         ::WideCharToMultiByte(codePage, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
@@ -36,6 +37,20 @@ std::string SystemTextFromUtf8(std::string_view utf8) {
 
 std::string Utf8FromSystemText(std::string_view text) {
     return Narrow(Wide(text, CP_ACP), CP_UTF8);
+}
+
+std::wstring WideFromSystemText(std::string_view text) {
+    return Wide(text, CP_ACP);
+}
+
+std::string SystemTextFromWide(std::wstring_view wide) {
+    return Narrow(wide, CP_ACP);
+}
+
+bool SystemTextHolds(std::wstring_view wide) {
+    // The way back finds what went in only where nothing was replaced or fitted; this holds for
+    // every code page, UTF-8 among them, where the system's flags for it do not apply.
+    return Wide(Narrow(wide, CP_ACP), CP_ACP) == wide;
 }
 
 }  // namespace morvek

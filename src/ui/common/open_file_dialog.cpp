@@ -20,25 +20,39 @@ std::string DialogFilter(std::string_view filter) {
     return result;
 }
 
-std::vector<std::string> SelectedFiles(std::string_view buffer) {
-    std::vector<std::string> parts;
-    while (!buffer.empty() && buffer.front() != '\0') {
-        const size_t end = buffer.find('\0');
+namespace {
+
+template <typename Char>
+std::vector<std::basic_string<Char>> Selected(std::basic_string_view<Char> buffer) {
+    using String = std::basic_string<Char>;
+    std::vector<String> parts;
+    while (!buffer.empty() && buffer.front() != Char('\0')) {
+        const size_t end = buffer.find(Char('\0'));
         parts.emplace_back(buffer.substr(0, end));
-        buffer.remove_prefix(end == std::string_view::npos ? buffer.size() : end + 1);
+        buffer.remove_prefix(end == std::basic_string_view<Char>::npos ? buffer.size() : end + 1);
     }
     if (parts.size() <= 1) {
         return parts;
     }
-    std::string folder = parts.front();
-    if (folder.back() != '\\') {
-        folder += '\\';
+    String folder = parts.front();
+    if (folder.back() != Char('\\')) {
+        folder += Char('\\');
     }
-    std::vector<std::string> files;
+    std::vector<String> files;
     for (size_t i = 1; i < parts.size(); ++i) {
         files.push_back(folder + parts[i]);
     }
     return files;
+}
+
+}  // namespace
+
+std::vector<std::string> SelectedFiles(std::string_view buffer) {
+    return Selected(buffer);
+}
+
+std::vector<std::wstring> SelectedFiles(std::wstring_view buffer) {
+    return Selected(buffer);
 }
 
 }  // namespace morvek

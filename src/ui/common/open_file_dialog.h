@@ -16,7 +16,9 @@ std::string DialogFilter(std::string_view filter);
 
 // The files chosen in an Explorer-style dialog that may select several: one full path, or the
 // folder followed by the file names, each ended by a zero byte, the whole ended by another.
-// Reading stops at that empty name or at the end of `buffer`, whichever comes first.
+// Reading stops at that empty name or at the end of `buffer`, whichever comes first. The same in
+// the system's 8-bit text and in UTF-16, as its W dialog gives the names.
 std::vector<std::string> SelectedFiles(std::string_view buffer);
+std::vector<std::wstring> SelectedFiles(std::wstring_view buffer);
 
 }  // namespace morvek

@@ -7,6 +7,7 @@
 
 #include "model/actions.h"
 #include "ui/common/window_caption.h"
+#include "ui/win32/ansi_file_names.h"
 #include "ui/win32/control_styles.h"
 #include "ui/win32/control_values.h"
 #include "ui/win32/monitor_dpi.h"
@@ -181,17 +182,17 @@ int MainWindow::RunMessageLoop() {
 }
 
 void MainWindow::Dropped(size_t rowIndex, HDROP drop) {
-    std::vector<std::string> files;
-    const UINT count = ::DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    std::vector<std::wstring> dropped;
+    const UINT count = ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
     for (UINT i = 0; i < count; ++i) {
-        const UINT length = ::DragQueryFileA(drop, i, nullptr, 0);
-        std::string file(length + 1, '\0');
-        ::DragQueryFileA(drop, i, file.data(), length + 1);
+        const UINT length = ::DragQueryFileW(drop, i, nullptr, 0);
+        std::wstring file(length + 1, L'\0');
+        ::DragQueryFileW(drop, i, file.data(), length + 1);
         file.resize(length);
-        files.push_back(std::move(file));
+        dropped.push_back(std::move(file));
     }
     ::DragFinish(drop);
-    shell_.Drop(Rows()[rowIndex], files);
+    shell_.Drop(Rows()[rowIndex], TakeFileNames(window_, dropped));
 }
 
 ControlValue MainWindow::ReadValue(const ControlSpec& control) {

@@ -6,7 +6,9 @@
 
 #include <stdexcept>
 
+#include "base/wide_text.h"
 #include "ui/common/open_file_dialog.h"
+#include "ui/win32/ansi_file_names.h"
 #include "ui/win32/main_window.h"
 
 namespace morvek {
@@ -22,27 +24,37 @@ Win32Desktop::Win32Desktop() = default;
 Win32Desktop::~Win32Desktop() = default;
 
 std::optional<std::vector<std::string>> Win32Desktop::ShowOpenDialog(const OpenDialog& dialog) {
-    const std::string filter = DialogFilter(dialog.Filter);
-    std::string buffer(kSelectionBufferSize, '\0');
-    OPENFILENAMEA request{};
+    // The W dialog gives every name as it is, also one that the code page cannot hold, which
+    // TakeFileNames then turns into a name the program can pass on.
+    const std::wstring filter = WideFromSystemText(DialogFilter(dialog.Filter));
+    const std::wstring initialDir = WideFromSystemText(dialog.InitialDir);
+    const std::wstring title = WideFromSystemText(dialog.Title);
+    std::wstring buffer(kSelectionBufferSize, L'\0');
+    HWND owner = owner_ != nullptr ? owner_->Handle() : nullptr;
+    OPENFILENAMEW request{};
     request.lStructSize = sizeof request;
-    request.hwndOwner = owner_ != nullptr ? owner_->Handle() : nullptr;
+    request.hwndOwner = owner;
     request.lpstrFilter = filter.c_str();
     request.nFilterIndex = 1;
     request.lpstrFile = buffer.data();
     request.nMaxFile = static_cast<DWORD>(buffer.size());
-    request.lpstrInitialDir = dialog.InitialDir.empty() ? nullptr : dialog.InitialDir.c_str();
-    request.lpstrTitle = dialog.Title.empty() ? nullptr : dialog.Title.c_str();
+    request.lpstrInitialDir = initialDir.empty() ? nullptr : initialDir.c_str();
+    request.lpstrTitle = title.empty() ? nullptr : title.c_str();
     request.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST |
                     (dialog.MultiSelect ? OFN_ALLOWMULTISELECT : 0) |
                     (dialog.Resizable ? OFN_ENABLESIZING : 0);
-    if (!::GetOpenFileNameA(&request)) {
+    if (!::GetOpenFileNameW(&request)) {
         if (::CommDlgExtendedError() == FNERR_BUFFERTOOSMALL) {
             throw std::runtime_error("Too many files selected at once");
         }
         return std::nullopt;
     }
-    return SelectedFiles(buffer);
+    std::vector<std::string> files = TakeFileNames(owner, SelectedFiles(buffer));
+    // None of the chosen files could be taken: as if none was chosen.
+    if (files.empty()) {
+        return std::nullopt;
+    }
+    return files;
 }
 
 void Win32Desktop::ShowMessage(const std::string& caption, const std::string& text) {

@@ -33,6 +33,13 @@ TEST(OpenFileDialog, SelectionIsOnePathOrAFolderWithItsNames) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SelectedFiles(c.buffer), c.files) << c.buffer;
+        // The same reading of the system's UTF-16 names.
+        std::vector<std::wstring> wideFiles;
+        for (const std::string& file : c.files) {
+            wideFiles.emplace_back(file.begin(), file.end());
+        }
+        EXPECT_EQ(SelectedFiles(std::wstring(c.buffer.begin(), c.buffer.end())), wideFiles)
+            << c.buffer;
     }
 }
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "base/wide_text.h"
+
 namespace morvek::test {
 namespace {
 
@@ -22,13 +24,19 @@ std::string TextOf(HWND window) {
     return text;
 }
 
+std::wstring WideTextOf(HWND window) {
+    wchar_t text[4096] = {};
+    ::GetWindowTextW(window, text, sizeof text / sizeof text[0]);
+    return text;
+}
+
 // The longest text among the dialog's static controls: a message box's message.
-std::string MessageOf(HWND dialog) {
-    std::string message;
+std::wstring MessageOf(HWND dialog) {
+    std::wstring message;
     for (HWND child = ::GetWindow(dialog, GW_CHILD); child != nullptr;
          child = ::GetWindow(child, GW_HWNDNEXT)) {
         if (ClassOf(child) == "Static") {
-            const std::string text = TextOf(child);
+            const std::wstring text = WideTextOf(child);
             if (text.size() > message.size()) {
                 message = text;
             }
@@ -58,6 +66,10 @@ SystemDialogs::SystemDialogs() {
     }
 }
 
+void SystemDialogs::Type(const std::string& fileNames) {
+    typed_.push_back(WideFromSystemText(fileNames));
+}
+
 SystemDialogs::~SystemDialogs() {
     ::UnhookWindowsHookEx(hook_);
     watcher = nullptr;
@@ -80,17 +92,18 @@ void SystemDialogs::Answer(HWND dialog) {
     const HWND owner = ::GetWindow(dialog, GW_OWNER);
     // The answer is posted: the dialog takes it once it runs its own message loop.
     if (HWND box = FileNameBox(dialog)) {
-        OpenDialogs.push_back({TextOf(dialog), "", owner});
+        OpenDialogs.push_back({TextOf(dialog), "", owner, L""});
         if (typed_.empty()) {
             ::PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
             return;
         }
-        ::SetWindowTextA(box, typed_.front().c_str());
+        ::SetWindowTextW(box, typed_.front().c_str());
         typed_.pop_front();
         ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
         return;
     }
-    MessageBoxes.push_back({TextOf(dialog), MessageOf(dialog), owner});
+    const std::wstring message = MessageOf(dialog);
+    MessageBoxes.push_back({TextOf(dialog), SystemTextFromWide(message), owner, message});
     ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
 }
 

@@ -20,13 +20,15 @@ class SystemDialogs {
     SystemDialogs& operator=(const SystemDialogs&) = delete;
 
     // What the next open-file dialog's file name box gets, as typed: a full path, or several
-    // names in double quotes.
-    void Type(std::string fileNames) { typed_.push_back(std::move(fileNames)); }
+    // names in double quotes; in the system's 8-bit text, or as UTF-16 for names it cannot hold.
+    void Type(const std::string& fileNames);
+    void Type(std::wstring fileNames) { typed_.push_back(std::move(fileNames)); }
 
     struct Shown {
         std::string Caption;
         std::string Text;  // a message box's text; empty for an open-file dialog
         HWND Owner;
+        std::wstring WideText;  // the same as the box shows it, also where the code page cannot
     };
     std::vector<Shown> MessageBoxes;
     std::vector<Shown> OpenDialogs;
@@ -36,7 +38,7 @@ class SystemDialogs {
     void Answer(HWND dialog);
 
     HHOOK hook_;
-    std::deque<std::string> typed_;
+    std::deque<std::wstring> typed_;
     std::vector<HWND> answered_;
 };
 

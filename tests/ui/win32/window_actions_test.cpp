@@ -11,12 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "base/text_list.h"
+#include "base/wide_text.h"
 #include "system_dialogs.h"
 #include "temp_dir.h"
 #include "tool_calls.h"
 #include "ui/win32/control_values.h"
 #include "ui/win32/main_window.h"
 #include "ui/win32/win32_desktop.h"
+#include "wide_files.h"
 
 namespace morvek::test {
 namespace {
@@ -97,19 +100,28 @@ class WindowActions : public ::testing::Test {
     // A click as the mouse makes it: the button tells its parent, and the window runs its action.
     void Click(const char* name) const { ::SendMessageA(Control(name), BM_CLICK, 0, 0); }
     std::string Text(const char* name) const { return WindowText(Control(name)); }
-    // Files dragged onto a list, as the shell hands them to the window.
-    void Drop(const char* list, const std::vector<std::string>& files) const {
-        std::string names;
-        for (const std::string& file : files) {
-            names += file + '\0';
+    // Files dragged onto a list, as the shell hands them to the window: in UTF-16.
+    void Drop(const char* list, const std::vector<std::wstring>& files) const {
+        std::wstring names;
+        for (const std::wstring& file : files) {
+            names += file + L'\0';
         }
-        names += '\0';
-        HGLOBAL memory = ::GlobalAlloc(GHND, sizeof(DROPFILES) + names.size());
+        names += L'\0';
+        const size_t bytes = names.size() * sizeof(wchar_t);
+        HGLOBAL memory = ::GlobalAlloc(GHND, sizeof(DROPFILES) + bytes);
         auto* drop = static_cast<DROPFILES*>(::GlobalLock(memory));
         drop->pFiles = sizeof(DROPFILES);
-        std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(), names.size());
+        drop->fWide = TRUE;
+        std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(), bytes);
         ::GlobalUnlock(memory);
         ::PostMessageA(Control(list), WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+    }
+    void Drop(const char* list, const std::vector<std::string>& files) const {
+        std::vector<std::wstring> wide;
+        for (const std::string& file : files) {
+            wide.push_back(WideFromSystemText(file));
+        }
+        Drop(list, wide);
     }
     std::string Avi(const std::string& name) const {
         return tmp.Write("videos/" + name,
@@ -227,6 +239,44 @@ TEST_F(WindowActions, FilesDroppedOnAListAreTakenAsItsBrowseTakesThem) {
     ASSERT_EQ(dialogs.MessageBoxes.size(), 1u);
     EXPECT_NE(dialogs.MessageBoxes[0].Text.find(notes), std::string::npos)
         << dialogs.MessageBoxes[0].Text;
+}
+
+// Names the code page cannot hold reach the list as short names of the same files, which the
+// script, the tools and AviSynth can read; a file with no such name is named in one message and
+// left out.
+TEST_F(WindowActions, ChosenAndDroppedNamesTheCodePageCannotHoldComeAsShortNames) {
+    if (::GetACP() != 1252) {
+        GTEST_SKIP() << "the names are chosen for code page 1252; this system's is " << ::GetACP();
+    }
+    const std::string one = Avi("one.avi");
+    const std::wstring wideVideos = WideFromSystemText(videos);
+    const std::wstring japanese = wideVideos + L"\u65e5\u672c.avi";
+    const std::wstring omega = wideVideos + L"\u03a9\\clip.avi";
+    const std::wstring gone = wideVideos + L"\u03a9 gone.avi";
+    for (const std::wstring& file : {japanese, omega}) {
+        CopyToWide(videos + "one.avi", file);
+    }
+    Open();
+
+    dialogs.Type(L"\"\u65e5\u672c.avi\" \"one.avi\"");
+    Click("Button2");
+    ASSERT_EQ(dialogs.OpenDialogs.size(), 1u);
+    const std::vector<std::string> chosen = SplitLines(Text("Memo1"));
+    ASSERT_EQ(chosen.size(), 2u) << Text("Memo1");
+    EXPECT_TRUE(chosen[0].starts_with(videos)) << chosen[0];
+    EXPECT_TRUE(OpensSameFile(chosen[0], japanese)) << chosen[0];
+    EXPECT_EQ(chosen[1], one);
+    EXPECT_TRUE(dialogs.MessageBoxes.empty());
+
+    Drop("Memo1", {omega, gone});
+    window->PumpMessages();
+    const std::vector<std::string> dropped = SplitLines(Text("Memo1"));
+    ASSERT_EQ(dropped.size(), 3u) << Text("Memo1");
+    EXPECT_TRUE(dropped[2].ends_with("\\clip.avi")) << dropped[2];
+    EXPECT_TRUE(OpensSameFile(dropped[2], omega)) << dropped[2];
+    ASSERT_EQ(dialogs.MessageBoxes.size(), 1u);
+    EXPECT_NE(dialogs.MessageBoxes[0].WideText.find(gone), std::wstring::npos);
+    EXPECT_EQ(dialogs.MessageBoxes[0].WideText.find(omega), std::wstring::npos);
 }
 
 TEST_F(WindowActions, CtrlRInTheMessageLoopNamesTheScriptAfterTheJobFile) {
