@@ -107,4 +107,24 @@ std::string ExecutableFolder() {
     }
 }
 
+std::string AbsolutePath(const std::string& path) {
+    // "C:film.avs" and "\film.avs" name a file from the current folder of a drive, or its root.
+    if (path.empty() ||
+        (IsAbsolutePath(path) && path.size() > 2 && path[1] == ':' &&
+         (path[2] == '\\' || path[2] == '/')) ||
+        path.starts_with("\\\\")) {
+        return path;
+    }
+    const DWORD size = ::GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0) {
+        return path;
+    }
+    std::vector<char> buffer(size);
+    const DWORD length = ::GetFullPathNameA(path.c_str(), size, buffer.data(), nullptr);
+    if (length == 0 || length >= size) {
+        return path;
+    }
+    return std::string(buffer.data(), length);
+}
+
 }  // namespace morvek
