@@ -11,6 +11,7 @@
 #include "base/files.h"
 #include "base/path.h"
 #include "base/text.h"
+#include "model/tool_names.h"
 #include "script/crop_fit.h"
 #include "script/frame_size.h"
 #include "script/script_check.h"
@@ -22,12 +23,16 @@ namespace morvek {
 
 namespace {
 
+// Files are named in a script as the user's AviSynth reads them (model/tool_names.h).
 std::string LoadPluginLine(Desktop& desktop, std::string_view plugin) {
-    return "LoadPlugin(" + ScriptString(desktop.ProgramFolder() + NativeRelative(plugin)) + ")";
+    return "LoadPlugin(" +
+           ScriptString(
+               NameForAvisynth(desktop.ProgramFolder() + NativeRelative(plugin), desktop)) +
+           ")";
 }
 
 // Every non-empty source opened and joined; nothing unless the first one looks like an AVI or AVS.
-std::string SourceLine(const TextList& sources) {
+std::string SourceLine(const TextList& sources, Desktop& desktop) {
     const std::string upper = AnsiUpperCase(sources[0]);
     if (upper.find("AVI") == std::string::npos && upper.find("AVS") == std::string::npos) {
         return {};
@@ -40,7 +45,7 @@ std::string SourceLine(const TextList& sources) {
         if (i > 0) {
             line += "+";
         }
-        line += "AVISource(" + ScriptString(sources[i]) + ")";
+        line += "AVISource(" + ScriptString(NameForAvisynth(sources[i], desktop)) + ")";
     }
     return line;
 }
@@ -249,7 +254,7 @@ void SaveAVS(WindowModel& model, Desktop& desktop) {
                         ", angefügte Zeilen würden nie ausgeführt");
         }
     } else {
-        script.Add(SourceLine(model.Sources.Lines));
+        script.Add(SourceLine(model.Sources.Lines, desktop));
     }
 
     if (FileExists(model.JobFile.Text)) {
