@@ -108,11 +108,9 @@ std::string ExecutableFolder() {
 }
 
 std::string AbsolutePath(const std::string& path) {
-    // "C:film.avs" and "\film.avs" name a file from the current folder of a drive, or its root.
-    if (path.empty() ||
-        (IsAbsolutePath(path) && path.size() > 2 && path[1] == ':' &&
-         (path[2] == '\\' || path[2] == '/')) ||
-        path.starts_with("\\\\")) {
+    // A name from a drive's root or current folder ("\film.avs", "C:film.avs") is left to the
+    // file functions, as the child process shares this one's drives.
+    if (path.empty() || IsAbsolutePath(path)) {
         return path;
     }
     const DWORD size = ::GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
