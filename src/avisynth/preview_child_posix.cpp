@@ -237,7 +237,8 @@ std::unique_ptr<PreviewChild> PreviewChild::Start(const std::string& program,
                                                   const std::function<void()>& whileWaiting,
                                                   ScriptOpening& opening) {
     const WineChildCommand command = WineChildCommandFor(
-        program, scriptPath, {kPreviewArgument, kAnswerOnStandardOutput, kAnswerOnStandardOutput});
+        program, scriptPath, {kPreviewArgument, kAnswerOnStandardOutput, kAnswerOnStandardOutput},
+        whileWaiting);
     if (!command.NotChecked.empty()) {
         opening = ScriptOpening{};
         opening.Result = ScriptOpening::Outcome::NotChecked;

@@ -30,6 +30,10 @@ bool AvisynthInstalled(const std::string& program = {});
 // When AvisynthInstalled is false: where the user's AviSynth is looked for, and what to do.
 std::string AvisynthMissingText(const std::string& program = {});
 
+// The program in which the user's AviSynth reads scripts: `program`, or when that is empty the
+// child beside this program on Linux, this program on Windows.
+std::string AvisynthReader(const std::string& program = {});
+
 // Starts `program` (empty: this program on Windows, the child beside it on Linux) as the child for
 // `scriptPath` and waits for its answer, calling `whileWaiting` every few dozen milliseconds; a
 // child that has not answered after `limitSeconds` is stopped (TimedOut). Throws

@@ -14,6 +14,7 @@
 #include "avisynth/wine_child.h"
 #include "base/files.h"
 #include "runner/child_output.h"
+#include "runner/short_name.h"
 #include "runner/wine.h"
 
 namespace morvek {
@@ -95,6 +96,10 @@ std::optional<std::string> RootDrive(const std::string& prefix) {
 
 }  // namespace
 
+std::string AvisynthReader(const std::string& program) {
+    return ChildProgram(program);
+}
+
 bool AvisynthInstalled(const std::string& program) {
     const std::string child = ChildProgram(program);
     if (!IsWindowsProgram(child) || !FindWineLoader()) {
@@ -136,7 +141,8 @@ std::string AvisynthMissingText(const std::string& program) {
 }
 
 WineChildCommand WineChildCommandFor(const std::string& program, const std::string& scriptPath,
-                                     const std::vector<std::string>& mode) {
+                                     const std::vector<std::string>& mode,
+                                     const std::function<void()>& whileWaiting) {
     const std::optional<std::string> loader = FindWineLoader();
     const std::optional<std::string> prefix = WinePrefix();
     if (!loader || !prefix) {
@@ -144,11 +150,27 @@ WineChildCommand WineChildCommandFor(const std::string& program, const std::stri
     }
     WineChildCommand command;
     const std::optional<std::string> drive = RootDrive(*prefix);
-    const std::optional<std::string> windowsPath =
-        drive ? PathUnderWine(scriptPath, *drive) : std::nullopt;
+    if (!drive) {
+        command.NotChecked = "Wine shows no drive for the root folder";
+        return command;
+    }
+    if (scriptPath.empty() || scriptPath[0] != '/') {
+        command.NotChecked = "the script's path does not start at the root folder";
+        return command;
+    }
+    std::optional<std::string> path = scriptPath;
+    if (!WindowsProgramsRead(scriptPath)) {
+        path = ShortPathName(ChildProgram(program), scriptPath, whileWaiting);
+        if (!path || !WindowsProgramsRead(*path)) {
+            command.NotChecked =
+                "the Windows code page of Wine's locale cannot hold every character of this name, "
+                "and Wine gives it no short name";
+            return command;
+        }
+    }
+    const std::optional<std::string> windowsPath = PathUnderWine(*path, *drive);
     if (!windowsPath) {
-        command.NotChecked = drive ? "a Windows program cannot open a name with \\ : * ? \" < > |"
-                                   : "Wine shows no drive for the root folder";
+        command.NotChecked = "a Windows program cannot open a name with \\ : * ? \" < > |";
         return command;
     }
     command.Arguments = {*loader, ChildProgram(program)};
@@ -183,8 +205,8 @@ ScriptOpening EndedWithoutAnswer(int status, bool wroteNothing) {
 ScriptOpening OpenScriptInChild(const std::string& program, const std::string& scriptPath,
                                 int limitSeconds, const std::function<void()>& whileWaiting) {
     ScriptOpening opening;
-    const WineChildCommand command =
-        WineChildCommandFor(program, scriptPath, {kOpenScriptArgument, kAnswerOnStandardOutput});
+    const WineChildCommand command = WineChildCommandFor(
+        program, scriptPath, {kOpenScriptArgument, kAnswerOnStandardOutput}, whileWaiting);
     if (!command.NotChecked.empty()) {
         opening.Result = ScriptOpening::Outcome::NotChecked;
         opening.Error = command.NotChecked;

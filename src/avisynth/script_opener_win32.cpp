@@ -27,6 +27,10 @@ std::string AvisynthMissingText(const std::string& /*program*/) {
            "AviSynth (the 32-bit one that your plugins are made for), then try again.";
 }
 
+std::string AvisynthReader(const std::string& program) {
+    return program.empty() ? ThisProgram() : program;
+}
+
 ScriptOpening OpenScriptInChild(const std::string& program, const std::string& scriptPath,
                                 int limitSeconds, const std::function<void()>& whileWaiting) {
     SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};

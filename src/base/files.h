@@ -50,4 +50,9 @@ bool DeleteFile(const std::string& path);
 // The folder of the running executable, with its trailing separator.
 std::string ExecutableFolder();
 
+// `path` as it names a file from anywhere: a relative one is taken from the current folder, as
+// the file functions above take it. Unchanged when it needs no folder to start from
+// (IsAbsolutePath), or when the current folder cannot be learned.
+std::string AbsolutePath(const std::string& path);
+
 }  // namespace morvek

@@ -86,4 +86,19 @@ std::string ExecutableFolder() {
     return ExtractFilePath(std::string(buffer.data(), static_cast<size_t>(length)));
 }
 
+std::string AbsolutePath(const std::string& path) {
+    if (path.empty() || IsAbsolutePath(path)) {
+        return path;
+    }
+    std::vector<char> buffer(PATH_MAX + 1);
+    if (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+        return path;
+    }
+    std::string folder(buffer.data());
+    if (folder.back() != '/') {
+        folder.push_back('/');
+    }
+    return folder + path;
+}
+
 }  // namespace morvek

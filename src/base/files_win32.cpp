@@ -107,4 +107,22 @@ std::string ExecutableFolder() {
     }
 }
 
+std::string AbsolutePath(const std::string& path) {
+    // A name from a drive's root or current folder ("\film.avs", "C:film.avs") is left to the
+    // file functions, as the child process shares this one's drives.
+    if (path.empty() || IsAbsolutePath(path)) {
+        return path;
+    }
+    const DWORD size = ::GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0) {
+        return path;
+    }
+    std::vector<char> buffer(size);
+    const DWORD length = ::GetFullPathNameA(path.c_str(), size, buffer.data(), nullptr);
+    if (length == 0 || length >= size) {
+        return path;
+    }
+    return std::string(buffer.data(), length);
+}
+
 }  // namespace morvek

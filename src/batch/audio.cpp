@@ -69,10 +69,16 @@ void ProcessAudio(WindowModel& model, Desktop& desktop) {
         if (!isWav) {
             entry.Report("extracting");
             const std::optional<FileVersion> before = VersionOfFile(wav);
-            const StartResult started = entry.Run(
-                extractor,
-                QuoteProgram(extractor) + " " + QuoteArgument(file) + " " + QuoteArgument(wav),
-                folder, true);
+            // Names the extractor cannot be given count as a start that failed.
+            const std::optional<std::string> in = entry.NameFor(extractor, file, FileUse::Reads);
+            const std::optional<std::string> out =
+                in ? entry.NameFor(extractor, wav, FileUse::Writes) : std::nullopt;
+            const StartResult started =
+                in && out ? entry.Run(extractor,
+                                      QuoteProgram(extractor) + " " + QuoteArgument(*in) + " " +
+                                          QuoteArgument(*out),
+                                      folder, true)
+                          : StartResult::Failed({});
             // A start is not a success: an extractor that failed (or a Wine that ran nothing)
             // leaves no WAV behind, or only the one an earlier run made. One that could not start
             // is already reported, and a WAV that was there is used as before.
@@ -86,10 +92,15 @@ void ProcessAudio(WindowModel& model, Desktop& desktop) {
         if (model.CompressWithBeSweet.Checked && haveWav) {
             const int index = model.AudioProfile.ItemIndex < 0 ? 0 : model.AudioProfile.ItemIndex;
             const std::string& profile = model.AudioProfiles.Lines[static_cast<size_t>(index)];
-            const std::string line =
-                EncoderCommandLine(encoder, profile, isWav ? file : wav, ChangeFileExt(file, ""));
-            entry.Report("encoding");
-            entry.Run(encoder, line, folder, false);
+            const std::optional<std::string> in =
+                entry.NameFor(encoder, isWav ? file : wav, FileUse::Reads);
+            const std::optional<std::string> out =
+                in ? entry.NameFor(encoder, ChangeFileExt(file, ""), FileUse::Writes)
+                   : std::nullopt;
+            if (in && out) {
+                entry.Report("encoding");
+                entry.Run(encoder, EncoderCommandLine(encoder, profile, *in, *out), folder, false);
+            }
         }
         // An old WAV the extractor left was not encoded, so it is no intermediate of this run.
         if (model.CompressWithBeSweet.Checked && model.DeleteWaveFiles.Checked && !isWav &&

@@ -47,6 +47,15 @@ StartResult BatchEntry::Run(const std::string& program, const std::string& comma
     return started;
 }
 
+std::optional<std::string> BatchEntry::NameFor(const std::string& program, const std::string& path,
+                                               FileUse use) {
+    std::optional<std::string> name = NameForTool(program, path, use, desktop_);
+    if (!name) {
+        failures_.Add(program, file_, StartResult::Failed(NoNameForToolText(program, path)));
+    }
+    return name;
+}
+
 void BatchEntry::MadeNothing(const std::string& program, const std::string& what,
                              const StartResult& started) {
     failures_.AddMissingOutput(program, file_, what, started);

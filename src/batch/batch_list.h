@@ -1,12 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "model/actions.h"
 #include "model/desktop.h"
 #include "model/start_failures.h"
+#include "model/tool_names.h"
 #include "model/window_model.h"
 #include "runner/execute.h"
 
@@ -55,6 +57,11 @@ class BatchEntry {
     // not be started is kept for the message at the end of the batch.
     StartResult Run(const std::string& program, const std::string& commandLine,
                     const std::string& folder, bool showMinimized);
+    // The name by which `program` is given `path` (model/tool_names.h). Nothing when it has none:
+    // `program` is then kept as one that could not be started for this entry, with why.
+    std::optional<std::string> NameFor(const std::string& program, const std::string& path,
+                                       FileUse use);
+
     // Keeps `program`, started as `started` says, as one that did not write its file; `what` says
     // so ("made no WAV file").
     void MadeNothing(const std::string& program, const std::string& what,

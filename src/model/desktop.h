@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "avisynth/avisynth_answer.h"
+#include "avisynth/script_opener.h"
 #include "base/settings_folder.h"
 #include "model/controls.h"
 #include "model/window_model.h"
@@ -49,6 +50,10 @@ class Desktop {
                                                      const std::string& path) {
         return morvek::ShortPathName(program, path);
     }
+
+    // The program in which the user's AviSynth reads the scripts this program writes
+    // (avisynth/script_opener.h): the names of files in a script are given to it.
+    virtual std::string AvisynthReader() { return morvek::AvisynthReader(); }
 
     // Told before each outside program of a batch starts, and once when the batch ends.
     virtual void ReportProgress(const Progress& progress) = 0;

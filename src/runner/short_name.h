@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace morvek {
 
@@ -15,5 +16,15 @@ namespace morvek {
 // is called every few dozen milliseconds.
 std::optional<std::string> ShortPathName(const std::string& program, const std::string& path,
                                          const std::function<void()>& whileWaiting = {});
+
+// Whether the outside programs, Windows programs that read their arguments in a Windows code page,
+// read `text` as it is. On Windows they read the system's code page, in which this program holds
+// every name. On a POSIX system they run through Wine and read the code page of Wine's locale
+// (runner/wine_code_page.h), which may not hold every character of a name.
+bool WindowsProgramsRead(std::string_view text);
+
+// Whether ShortPathName can give `program` a short name at all: on a POSIX system only for a
+// Windows program, with Wine installed.
+bool GivesShortNames(const std::string& program);
 
 }  // namespace morvek

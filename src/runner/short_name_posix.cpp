@@ -6,6 +6,7 @@
 
 #include "runner/child_output.h"
 #include "runner/wine.h"
+#include "runner/wine_code_page.h"
 
 namespace morvek {
 
@@ -44,6 +45,14 @@ std::optional<std::string> ShortPathName(const std::string& program, const std::
         return std::nullopt;
     }
     return shortName;
+}
+
+bool WindowsProgramsRead(std::string_view text) {
+    return CodePageHolds(WineCodePageOf(WineLocale()), text);
+}
+
+bool GivesShortNames(const std::string& program) {
+    return IsWindowsProgram(program) && FindWineLoader().has_value();
 }
 
 }  // namespace morvek

@@ -22,4 +22,12 @@ std::optional<std::string> ShortPathName(const std::string& /*program*/, const s
     return std::string(buffer.data(), length);
 }
 
+bool WindowsProgramsRead(std::string_view /*text*/) {
+    return true;
+}
+
+bool GivesShortNames(const std::string& /*program*/) {
+    return true;
+}
+
 }  // namespace morvek

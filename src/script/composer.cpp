@@ -11,6 +11,7 @@
 #include "base/files.h"
 #include "base/path.h"
 #include "base/text.h"
+#include "model/tool_names.h"
 #include "script/crop_fit.h"
 #include "script/frame_size.h"
 #include "script/script_check.h"
@@ -24,13 +25,16 @@ namespace {
 
 constexpr std::string_view kLoadPlugin = "LoadPlugin(";
 
+// Files are named in a script as the user's AviSynth reads them (model/tool_names.h).
 std::string LoadPluginLine(Desktop& desktop, std::string_view plugin) {
     return std::string(kLoadPlugin) +
-           ScriptString(desktop.ProgramFolder() + NativeRelative(plugin)) + ")";
+           ScriptString(
+               NameForAvisynth(desktop.ProgramFolder() + NativeRelative(plugin), desktop)) +
+           ")";
 }
 
 // Every non-empty source opened and joined; nothing unless the first one looks like an AVI or AVS.
-std::string SourceLine(const TextList& sources) {
+std::string SourceLine(const TextList& sources, Desktop& desktop) {
     const std::string upper = AnsiUpperCase(sources[0]);
     if (upper.find("AVI") == std::string::npos && upper.find("AVS") == std::string::npos) {
         return {};
@@ -43,7 +47,7 @@ std::string SourceLine(const TextList& sources) {
         if (i > 0) {
             line += "+";
         }
-        line += "AVISource(" + ScriptString(sources[i]) + ")";
+        line += "AVISource(" + ScriptString(NameForAvisynth(sources[i], desktop)) + ")";
     }
     return line;
 }
@@ -252,7 +256,7 @@ void SaveAVS(WindowModel& model, Desktop& desktop) {
                         ", angefügte Zeilen würden nie ausgeführt");
         }
     } else {
-        script.Add(SourceLine(model.Sources.Lines));
+        script.Add(SourceLine(model.Sources.Lines, desktop));
     }
 
     const size_t composedFrom = script.Count();

@@ -10,6 +10,7 @@
 #include "base/text.h"
 #include "base/text_list.h"
 #include "model/program_name.h"
+#include "model/tool_names.h"
 #include "runner/command_line.h"
 #include "script/script_string.h"
 
@@ -35,29 +36,28 @@ std::string IndexerProgram(const std::string& programFolder, PathStyle style) {
 }
 
 std::optional<std::string> IndexerInputs(const std::vector<std::string>& files, Desktop& desktop) {
+    const std::string indexer = IndexerProgram(desktop.ChosenSettingsFolder().Folder);
     std::string inputs;
     for (size_t i = 0; i < files.size(); ++i) {
         const std::string& file = files[i];
-        std::string input = file;
-        if (input.find(',') != std::string::npos) {
-            const std::optional<std::string> shortName =
-                desktop.ShortPathName(IndexerProgram(desktop.ChosenSettingsFolder().Folder), file);
-            if (!shortName || shortName->find(',') != std::string::npos) {
-                desktop.ShowMessage(
-                    kProgramName,
-                    file +
-                        "\n\nDGIndex reads its input files as one list separated by commas, and "
-                        "this name holds a comma; the system gives it no short name without "
-                        "one.\n\nNothing was indexed. Rename the file or its folder without "
-                        "commas.");
-                return std::nullopt;
-            }
-            input = *shortName;
+        const std::optional<std::string> input =
+            NameForTool(indexer, file, FileUse::Reads, desktop, ",");
+        if (!input) {
+            desktop.ShowMessage(
+                kProgramName,
+                file.find(',') == std::string::npos
+                    ? NoNameForToolText(indexer, file) + "\n\nNothing was indexed."
+                    : file +
+                          "\n\nDGIndex reads its input files as one list separated by commas, and "
+                          "this name holds a comma; the system gives it no short name without "
+                          "one.\n\nNothing was indexed. Rename the file or its folder without "
+                          "commas.");
+            return std::nullopt;
         }
         if (i > 0) {
             inputs += ',';
         }
-        inputs += input;
+        inputs += *input;
     }
     return inputs;
 }
@@ -82,21 +82,25 @@ std::string DelaySeconds(int32_t milliseconds) {
 }
 
 std::string LoaderScript(const std::string& programFolder, const std::string& base,
-                         const std::string& audio, PathStyle style) {
+                         const std::string& audio, PathStyle style,
+                         const NameInScript& nameInScript) {
     std::string script;
     const auto line = [&script](const std::string& text) { script += text + "\r\n"; };
-    line("LoadPlugin(" +
-         ScriptString(programFolder + NativeRelative("Plugins\\DGDecode.dll", style)) + ")");
-    line("LoadPlugin(" +
-         ScriptString(programFolder + NativeRelative("Plugins\\mpasource.dll", style)) + ")");
+    const auto file = [&nameInScript](const std::string& path) {
+        return ScriptString(nameInScript ? nameInScript(path) : path);
+    };
+    line("LoadPlugin(" + file(programFolder + NativeRelative("Plugins\\DGDecode.dll", style)) +
+         ")");
+    line("LoadPlugin(" + file(programFolder + NativeRelative("Plugins\\mpasource.dll", style)) +
+         ")");
     if (audio != kNotFound) {
         const int32_t delay = StrToInt(ParseAudioDelay(audio));
-        line("V=mpeg2source(" + ScriptString(base + ".D2V") + ")");
-        line("A = MPASource(" + ScriptString(audio) + ")");
+        line("V=mpeg2source(" + file(base + ".D2V") + ")");
+        line("A = MPASource(" + file(audio) + ")");
         line("AudioDub(V,A)");
         line("DelayAudio(" + DelaySeconds(delay) + ")");
     } else {
-        line("mpeg2source(" + ScriptString(base + ".D2V") + ")");
+        line("mpeg2source(" + file(base + ".D2V") + ")");
     }
     line("ConvertToYUY2()");
     return script;
@@ -185,13 +189,21 @@ StartFailures GenerateAVS(const std::string& inputs, const std::string& scriptPa
     // The indexer is the user's, beside the settings; the plugins are the program's.
     const std::string toolFolder = desktop.ChosenSettingsFolder().Folder;
     const std::string base = ChangeFileExt(scriptPath, "");
-    const std::string commandLine = DGIndexCommandLine(toolFolder, inputs, scriptPath);
     // A name that no script string can hold is refused before the indexer writes anything for it.
     LoaderScript(programFolder, base, std::string(kNotFound));
+    const std::string indexer = IndexerProgram(toolFolder);
+    StartFailures failures;
+    // The indexer names its project and the demuxed audio after the script.
+    const std::optional<std::string> output =
+        NameForTool(indexer, scriptPath, FileUse::Writes, desktop);
+    if (!output) {
+        failures.Add(indexer, inputs, StartResult::Failed(NoNameForToolText(indexer, scriptPath)));
+        return failures;
+    }
+    const std::string commandLine = DGIndexCommandLine(toolFolder, inputs, *output);
     desktop.ReportProgress({"Indexing", 1, 1, "indexing", inputs});
     const StartResult started = desktop.ExecuteAndWait(commandLine, toolFolder, false, true);
     desktop.ReportIdle();
-    StartFailures failures;
     if (!started) {
         failures.Add(SplitCommandLine(commandLine).front(), inputs, started);
         return failures;
@@ -204,7 +216,10 @@ StartFailures GenerateAVS(const std::string& inputs, const std::string& scriptPa
     }
     // The whole text first: a delay that is not a number or an unwritable name leaves the old
     // script, or none, rather than half a new one.
-    WriteFileSafely(scriptPath, LoaderScript(programFolder, base, FindDemuxedAudio(base)));
+    WriteFileSafely(scriptPath, LoaderScript(programFolder, base, FindDemuxedAudio(base),
+                                             kNativePathStyle, [&desktop](const std::string& path) {
+                                                 return NameForAvisynth(path, desktop);
+                                             }));
     return failures;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,11 +42,16 @@ std::string IndexerProgram(const std::string& programFolder, PathStyle style = k
 std::string DGIndexCommandLine(const std::string& programFolder, const std::string& inputs,
                                const std::string& scriptPath, PathStyle style = kNativePathStyle);
 
+// The name a script gives a file it opens (a plugin, the project, the audio), from the file's path.
+using NameInScript = std::function<std::string(const std::string&)>;
+
 // The loader script for the project `base` with the demuxed `audio` (or "Not_Found"), lines
-// ending in CR LF. Throws ConversionError when the delay in the audio name is not an integer and
-// UnsafeNameError for a path that no script string can hold.
+// ending in CR LF; each file is named as `nameInScript` gives it (by default by its path), its
+// audio delay still read from its own name. Throws ConversionError when the delay in the audio
+// name is not an integer and UnsafeNameError for a path that no script string can hold.
 std::string LoaderScript(const std::string& programFolder, const std::string& base,
-                         const std::string& audio, PathStyle style = kNativePathStyle);
+                         const std::string& audio, PathStyle style = kNativePathStyle,
+                         const NameInScript& nameInScript = {});
 
 // The project file that a loader script opens, from the script's text: only for a script exactly
 // as LoaderScript writes it, so nothing has been added to it that changes its frames.

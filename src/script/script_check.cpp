@@ -72,10 +72,13 @@ std::string ClipFactsText(const ClipFacts& clip) {
     return text + ", " + Audio(clip);
 }
 
-void OpenWrittenScript(const std::string& path, Desktop& desktop) {
+void OpenWrittenScript(const std::string& written, Desktop& desktop) {
     if (!desktop.HasAvisynth()) {
         return;
     }
+    // The script field is free text: a relative name was written from the current folder, and
+    // AviSynth's child, started elsewhere, is given the whole path.
+    const std::string path = AbsolutePath(written);
     desktop.ReportProgress({"AviSynth", 0, 0, "opening", path});
     const ScriptOpening opening = desktop.OpenScript(path);
     using Outcome = ScriptOpening::Outcome;
@@ -119,7 +122,7 @@ void OpenWrittenScript(const std::string& path, Desktop& desktop) {
 }
 
 void PreviewScript(WindowModel& model, Desktop& desktop) {
-    const std::string& path = model.ScriptPath.Text;
+    const std::string path = AbsolutePath(model.ScriptPath.Text);
     if (path.empty()) {
         desktop.ShowMessage(kProgramName,
                             "F5 shows the frames of the script named in the script field: name "

@@ -17,6 +17,7 @@
 #include "batch/split.h"
 #include "fake_desktop.h"
 #include "model/window_model.h"
+#include "runner/short_name.h"
 #include "script/composer.h"
 #include "script/source_selection.h"
 #include "temp_dir.h"
@@ -39,6 +40,9 @@ struct Name {
     bool refusedInFileList;      // a line break would split a list entry in two
     bool refusedInProgramPath;   // a program path loses every quote in it
     bool refusedInScriptString;  // no AviSynth literal holds it unchanged
+    // The tools read names in the code page of Wine's locale, which does not hold it, and the
+    // stand-ins are no Windows programs, for which there would be a short name: one message.
+    bool refusedByTools;
 };
 
 bool Holds(const std::string& text, const char* part) {
@@ -52,7 +56,7 @@ const std::vector<Name>& Names() {
         std::vector<Name> all;
         const auto add = [&all](const char* label, const std::string& text) {
             all.push_back({label, text, Holds(text, "\n"), Holds(text, "\""),
-                           Holds(text, "\n") || Holds(text, "\"\"\"")});
+                           Holds(text, "\n") || Holds(text, "\"\"\""), !WindowsProgramsRead(text)});
         };
         for (const test::AwkwardText& awkward : test::AwkwardTexts()) {
             if (test::IsFileName(awkward.text)) {
@@ -114,6 +118,14 @@ struct Scene {
     WindowModel model;
 };
 
+// Nothing started, and one message that names `file`.
+void ExpectRefusedFor(const Scene& scene, const std::string& file) {
+    EXPECT_TRUE(scene.log.Calls().empty());
+    ASSERT_EQ(scene.desktop.Messages.size(), 1u);
+    EXPECT_TRUE(Holds(scene.desktop.Messages[0].Text, (file + " cannot be given to ").c_str()))
+        << scene.desktop.Messages[0].Text;
+}
+
 TEST(HostileNames, SourcesAndTheProgramFolderReachTheScriptAsExactStrings) {
     for (const Name& name : Names()) {
         SCOPED_TRACE(name.label);
@@ -166,6 +178,11 @@ TEST(HostileNames, MpegStreamsReachTheIndexerAsOneArgumentAndTheLoaderScriptExac
                 continue;
             }
             TakeSources(scene.model, scene.desktop, {stream});
+            if (!inProgramFolder && name.refusedByTools) {
+                ExpectRefusedFor(scene, stream);
+                EXPECT_FALSE(Exists(base + ".AVS"));
+                continue;
+            }
             const auto calls = scene.log.Calls();
             ASSERT_EQ(calls.size(), 1u);
             EXPECT_EQ(calls[0].Args.at(0), scene.prog + Native("/DGIndex/DGIndex.exe"));
@@ -205,6 +222,10 @@ TEST(HostileNames, AudioEntriesReachTheExtractorAndTheEncoderAsOneArgumentEach) 
                 continue;
             }
             ProcessAudio(scene.model, scene.desktop);
+            if (!inProgramFolder && name.refusedByTools) {
+                ExpectRefusedFor(scene, entry);
+                continue;
+            }
             const auto calls = scene.log.Calls();
             ASSERT_EQ(calls.size(), 2u);
             EXPECT_EQ(calls[0].Args, (Args{scene.prog + "avs2wav.exe", entry, base + ".WAV"}));
@@ -235,6 +256,10 @@ TEST(HostileNames, SplitEntriesReachTheSplitterAsOneArgumentInTheToolFolder) {
                 continue;
             }
             ProcessSplit(scene.model, scene.desktop);
+            if (!inToolFolder && name.refusedByTools) {
+                ExpectRefusedFor(scene, entry);
+                continue;
+            }
             const auto calls = scene.log.Calls();
             ASSERT_EQ(calls.size(), 1u);
             EXPECT_EQ(calls[0].Args,

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "base/path.h"
 #include "fake_desktop.h"
 #include "script/composer.h"
@@ -120,6 +122,30 @@ TEST(OpenWrittenScript, SaveOpensTheWrittenScriptAndWithoutAviSynthNothingHappen
     // The script stays written.
     EXPECT_TRUE(test::Exists(model.ScriptPath.Text));
     EXPECT_EQ(with.Messages.size(), 1u);
+}
+
+// The script field is free text: "film.avs" is written in the current folder, and AviSynth, in a
+// process started elsewhere, is asked about that file by its whole path, after Save and on F5.
+TEST(OpenWrittenScript, ARelativeScriptNameReachesAviSynthAsTheFileSaveWrote) {
+    TempDir dir;
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.Path());
+    WindowModel model;
+    model.Sources.Lines.Add(dir.Write("capture.avi", "video"));
+    model.ScriptPath.Text = "film.avs";
+    FakeDesktop desktop(dir / "prog/");
+    desktop.Avisynth = test::Opening(Outcome::Opened);
+
+    SaveAVS(model, desktop);
+    PreviewScript(model, desktop);
+    std::filesystem::current_path(before);
+
+    const std::string written = dir / "film.avs";
+    EXPECT_TRUE(test::Exists(written));
+    EXPECT_EQ(desktop.OpenedScripts, std::vector<std::string>{written});
+    EXPECT_EQ(desktop.WrittenScripts, std::vector<std::string>{written});
+    EXPECT_EQ(desktop.Previews, std::vector<std::string>{written});
+    EXPECT_TRUE(desktop.Messages.empty());
 }
 
 TEST(PreviewScript, ShowsTheNamedScriptOrSaysInOneBoxWhatToDo) {

@@ -56,6 +56,8 @@ class FakeDesktop : public Desktop {
     bool Stop = false;
     // The user's AviSynth: what opening a script gives; none installed without a value.
     std::optional<ScriptOpening> Avisynth;
+    // The program in which that AviSynth reads scripts; empty: the one beside this program.
+    std::string AvisynthProgram;
     std::vector<std::string> OpenedScripts;
     std::vector<std::string> Notes;
 
@@ -74,6 +76,7 @@ class FakeDesktop : public Desktop {
     void UseUserFolder(std::string folder) { userFolder_ = std::move(folder); }
     bool HasAvisynth() override { return Avisynth.has_value(); }
     ScriptOpening OpenScript(const std::string& path) override;
+    std::string AvisynthReader() override { return morvek::AvisynthReader(AvisynthProgram); }
     void ShowNote(const std::string& text) override { Notes.push_back(text); }
     std::string AvisynthMissingText() override { return "Install AviSynth."; }
     void ShowPreview(const std::string& path, PreviewPlace&) override { Previews.push_back(path); }

@@ -51,6 +51,11 @@ std::vector<ToolCall> ReadToolCalls(const std::string& logPath) {
         while (ReadText(data, pos, "arg", argument)) {
             call.Args.push_back(NativeText(argument));
         }
+        std::string opened;
+        while (ReadText(data, pos, "opened", opened)) {
+            const size_t colon = opened.find(':');
+            call.Opened[std::stoul(opened.substr(0, colon))] = opened.substr(colon + 1);
+        }
         if (data.compare(pos, 4, "end\n") != 0) {
             throw std::runtime_error("broken tool log");
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,8 @@ struct ToolCall {
     std::string Tool;
     std::string CurrentDir;
     std::vector<std::string> Args;  // argv, argv[0] included
+    // For each argument after argv[0] that named a file the tool could open: its first bytes.
+    std::map<size_t, std::string> Opened;
 };
 
 // The calls recorded in `logPath`, in order; none when the file does not exist.

@@ -1,11 +1,12 @@
 #pragma once
 
 // Shared by the stand-in outside programs: each call appends one record of its name, working
-// folder and arguments to the file named by MORVEK_TOOL_LOG (nothing when unset). Every text is
-// written with its length, so that names holding line breaks or any other byte come back exactly.
-// Built for Windows, the stand-ins record the arguments as the C runtime split them; the runtime
-// hands them over in the ANSI code page, and the record turns them into UTF-8, the encoding of the
-// names on Linux, so that a name that arrived unchanged reads back unchanged.
+// folder, arguments and the first bytes of the files they name to the file named by MORVEK_TOOL_LOG
+// (nothing when unset). Every text is written with its length, so that names holding line breaks or
+// any other byte come back exactly. Built for Windows, the stand-ins record the arguments as the C
+// runtime split them; the runtime hands them over in the ANSI code page, and the record turns them
+// into UTF-8, the encoding of the names on Linux, so that a name that arrived unchanged reads back
+// unchanged.
 
 #include <cstdio>
 #include <cstdlib>
@@ -72,6 +73,16 @@ inline void Record(const char* tool, int argc, char** argv) {
     PutText(out, "cwd", CurrentFolder());
     for (int i = 0; i < argc; ++i) {
         PutText(out, "arg", RecordedText(argv[i]));
+    }
+    // What the tool finds in the files its arguments name, opened as it opens them: the first
+    // bytes of each, after the number of its argument.
+    for (int i = 1; i < argc; ++i) {
+        if (std::FILE* file = std::fopen(argv[i], "rb")) {
+            char bytes[256];
+            const size_t length = std::fread(bytes, 1, sizeof bytes, file);
+            std::fclose(file);
+            PutText(out, "opened", std::to_string(i) + ":" + std::string(bytes, length));
+        }
     }
     std::fputs("end\n", out);
     std::fclose(out);

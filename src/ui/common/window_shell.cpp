@@ -49,6 +49,7 @@ class WindowShell::ActionDesktop : public Desktop {
     }
     bool HasAvisynth() override { return inner_.HasAvisynth(); }
     std::string AvisynthMissingText() override { return inner_.AvisynthMissingText(); }
+    std::string AvisynthReader() override { return inner_.AvisynthReader(); }
     void ShowPreview(const std::string& path, PreviewPlace& place) override {
         shell_.ShowChanges();
         shell_.EndBusy();

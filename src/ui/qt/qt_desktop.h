@@ -44,6 +44,7 @@ class QtDesktop : public ToolkitDesktop {
     bool HasAvisynth() override;
     ScriptOpening OpenScript(const std::string& path) override;
     std::string AvisynthMissingText() override;
+    std::string AvisynthReader() override { return morvek::AvisynthReader(opener_); }
     // The preview window, owned by the main window, made on first use.
     void ShowPreview(const std::string& path, PreviewPlace& place) override;
     void ScriptWritten(const std::string& path) override;
