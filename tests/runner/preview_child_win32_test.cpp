@@ -35,7 +35,12 @@ class PreviewChildWin32 : public testing::Test {
     std::unique_ptr<PreviewChild> Start(const std::string& fault, int limitSeconds = 30) {
         ScopedEnv env("MORVEK_FAKE_PREVIEW", fault);
         return PreviewChild::Start(
-            kFakeChild, script, limitSeconds, [this] { ++waits; }, opening);
+            kFakeChild, script, limitSeconds,
+            [this] {
+                ++waits;
+                return true;
+            },
+            opening);
     }
     // Whether the child that served `script` has ended.
     bool ChildEnded() const {
@@ -85,7 +90,10 @@ TEST_F(PreviewChildWin32, AChildThatStallsDiesOrBreaksItsStreamIsStoppedAndRepor
         ASSERT_NE(child, nullptr);
         ASSERT_EQ(child->Frame(0, 2, {}).Result, Outcome::Shown);
         waits = 0;
-        const FrameAnswer answer = child->Frame(1, 2, [this] { ++waits; });
+        const FrameAnswer answer = child->Frame(1, 2, [this] {
+            ++waits;
+            return true;
+        });
         EXPECT_EQ(answer.Result, c.result);
         if (c.result == Outcome::TimedOut) {
             EXPECT_EQ(answer.LimitSeconds, 2);

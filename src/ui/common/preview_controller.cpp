@@ -177,6 +177,13 @@ void PreviewController::Work() {
     working_ = false;
 }
 
+bool PreviewController::WhileWaiting() {
+    view_.HandleEvents();
+    // Closed from the events handled (a batch run there may keep this wait below it for long):
+    // the child is not kept for an answer nobody will see.
+    return !closed_;
+}
+
 void PreviewController::Reopen() {
     openedGeneration_ = generation_;
     child_.reset();
@@ -222,7 +229,7 @@ ScriptOpening PreviewController::StartChild() {
     ScriptOpening opening;
     try {
         child_ = starter_(
-            path_, [this] { view_.HandleEvents(); }, opening);
+            path_, [this] { return WhileWaiting(); }, opening);
     } catch (const std::runtime_error& error) {
         child_.reset();
         opening.Result = ScriptOpening::Outcome::NoAviSynth;
@@ -247,7 +254,7 @@ void PreviewController::ShowWanted() {
         }
     }
     const FrameAnswer answer =
-        child_->Frame(number, limitSeconds_, [this] { view_.HandleEvents(); });
+        child_->Frame(number, limitSeconds_, [this] { return WhileWaiting(); });
     if (generation != generation_ || closed_) {
         return;  // the script is opened anew, or the window is gone: the answer is stale
     }

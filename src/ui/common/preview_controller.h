@@ -33,7 +33,7 @@ enum class PreviewKey { Previous, Next, SecondBack, SecondOn, First, Last };
 
 // Starts the child for a script (PreviewChild::Start with the program and limit bound).
 using PreviewStarter = std::function<std::unique_ptr<PreviewChild>(
-    const std::string& path, const std::function<void()>& whileWaiting, ScriptOpening& opening)>;
+    const std::string& path, const std::function<bool()>& whileWaiting, ScriptOpening& opening)>;
 
 // The size the picture is drawn at: the frame's own when it fits `room` (what the screen's work
 // area leaves for the picture beside the window's frame and controls), else the largest that fits
@@ -84,6 +84,8 @@ class PreviewController {
     // Starts a child for the script; none when it gives no clip.
     ScriptOpening StartChild();
     void ShowWanted();
+    // The child's wait: handles the window's events; false once the window closed.
+    bool WhileWaiting();
 
     PreviewView& view_;
     PreviewStarter starter_;

@@ -80,7 +80,7 @@ void QtDesktop::ShowPreview(const std::string& path, PreviewPlace& place) {
     if (!preview_) {
         PreviewStarter starter = [program = opener_, limit = limitSeconds_](
                                      const std::string& script,
-                                     const std::function<void()>& whileWaiting,
+                                     const std::function<bool()>& whileWaiting,
                                      ScriptOpening& opening) {
             return PreviewChild::Start(program, script, limit, whileWaiting, opening);
         };

@@ -190,11 +190,22 @@ TEST_F(Preview, ClosingEndsTheChildAlsoWhileAFrameIsMade) {
     view.Events = [&] { controller.Close(); };
     controller.GoTo(3);
     EXPECT_EQ(avisynth.Alive, 0);
+    // The child was stopped at the close, not kept until its answer came (a batch run from the
+    // events handled may hold the wait for long).
+    EXPECT_EQ(avisynth.Log,
+              (std::vector<std::string>{"start /v/movie.avs", "frame 0", "frame 3", "stopped"}));
     // The answer that came after the close is not shown, and nothing is asked any more.
     EXPECT_EQ(view.Shown, std::vector<std::string>{"frame 0"});
     controller.GoTo(4);
     controller.ScriptWritten("/v/movie.avs");
-    EXPECT_EQ(avisynth.Log.back(), "end");
+    EXPECT_EQ(avisynth.Log.back(), "stopped");
+
+    // So too while the script opens.
+    avisynth.Log.clear();
+    view.Events = [&] { controller.Close(); };
+    controller.Open("/v/other.avs");
+    EXPECT_EQ(avisynth.Log, (std::vector<std::string>{"start /v/other.avs", "stopped"}));
+    EXPECT_EQ(avisynth.Alive, 0);
 }
 
 TEST(FitPicture, DrawsFramesOneToOneWhereTheyFitElseScaledWithTheirAspect) {
