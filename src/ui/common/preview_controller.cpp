@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <stdexcept>
 
 #include "base/path.h"
@@ -42,6 +44,26 @@ std::string OpeningText(const ScriptOpening& opening, const std::string& path) {
     }
     return {};
 }
+
+// Why the preview itself failed, as a sentence's end.
+std::string FailureReason(const std::exception& error) {
+    if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {
+        return "there is not enough memory";
+    }
+    return error.what();
+}
+
+// Set while it lives, cleared also when what it guards throws.
+class SetWhileAlive {
+  public:
+    explicit SetWhileAlive(bool& flag) : flag_(flag) { flag_ = true; }
+    ~SetWhileAlive() { flag_ = false; }
+    SetWhileAlive(const SetWhileAlive&) = delete;
+    SetWhileAlive& operator=(const SetWhileAlive&) = delete;
+
+  private:
+    bool& flag_;
+};
 
 }  // namespace
 
@@ -161,20 +183,40 @@ void PreviewController::Work() {
     if (working_) {
         return;
     }
-    working_ = true;
+    const SetWhileAlive working(working_);
     while (!closed_) {
-        if (openedGeneration_ != generation_) {
-            Reopen();
-        } else if (opened_ && shown_ != wanted_) {
-            ShowWanted();
-        } else {
-            break;
+        try {
+            if (openedGeneration_ != generation_) {
+                Reopen();
+            } else if (opened_ && shown_ != wanted_) {
+                ShowWanted();
+            } else {
+                break;
+            }
+        } catch (const std::exception& error) {
+            // An exception must not reach the toolkit's event loop (which Qt does not survive)
+            // nor leave the child running for a preview that no longer works.
+            Failed(FailureReason(error));
         }
     }
     if (closed_) {
         child_.reset();
     }
-    working_ = false;
+}
+
+void PreviewController::Failed(const std::string& reason) {
+    // Its answer may be half read: the next request has a new child.
+    child_.reset();
+    if (opened_) {
+        view_.ShowText("Frame " + std::to_string(wanted_) + " cannot be shown: " + reason + ".");
+        shown_ = wanted_;
+        view_.SetInfo(PreviewInfo(wanted_, clip_));
+        return;
+    }
+    openedGeneration_ = generation_;
+    view_.SetSlider(0, 0);
+    view_.SetInfo({});
+    view_.ShowText(path_ + ":\n\nThe script cannot be shown: " + reason + ".");
 }
 
 bool PreviewController::WhileWaiting() {

@@ -84,6 +84,8 @@ class PreviewController {
     // Starts a child for the script; none when it gives no clip.
     ScriptOpening StartChild();
     void ShowWanted();
+    // After an exception: ends the child and says `reason` in place of the picture.
+    void Failed(const std::string& reason);
     // The child's wait: handles the window's events; false once the window closed.
     bool WhileWaiting();
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,26 @@ TEST_F(Preview, AFrameAviSynthCannotMakeShowsItsTextAndAFailedChildIsReplaced) {
               (std::vector<std::string>{"start /v/movie.avs", "frame 0", "frame 1", "frame 2",
                                         "end", "start /v/movie.avs", "frame 3", "end",
                                         "start /v/movie.avs", "frame 4"}));
+}
+
+TEST_F(Preview, AFrameThatCannotBeHeldInMemorySaysSoAndThePreviewGoesOn) {
+    // A large frame in the 32-bit program, where the memory is short.
+    avisynth.MakeFrame = [](int64_t number) {
+        if (number == 5) {
+            throw std::bad_alloc();
+        }
+        return Pixel(number);
+    };
+    controller.Open("/v/movie.avs");
+    EXPECT_NO_THROW(controller.GoTo(5));
+    EXPECT_FALSE(controller.Working());
+    EXPECT_EQ(view.Shown.back(), "text Frame 5 cannot be shown: there is not enough memory.");
+    // The child, whose answer may be half read, is ended; the next frame has a new one.
+    EXPECT_EQ(avisynth.Alive, 0);
+    controller.Key(PreviewKey::Next);
+    EXPECT_EQ(view.Shown.back(), "frame 6");
+    EXPECT_EQ(avisynth.Log, (std::vector<std::string>{"start /v/movie.avs", "frame 0", "frame 5",
+                                                      "end", "start /v/movie.avs", "frame 6"}));
 }
 
 TEST_F(Preview, SavingTheShownScriptShowsItAnewAtTheSameFrame) {
