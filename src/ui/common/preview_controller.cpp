@@ -138,35 +138,48 @@ void PreviewController::GoTo(int64_t frame) {
 }
 
 void PreviewController::Key(PreviewKey key) {
-    if (closed_ || !opened_) {
+    if (closed_) {
         return;
     }
+    if (!opened_) {
+        // The script is being opened: the keys count once its clip is known.
+        if (working_ && openedGeneration_ == generation_) {
+            earlyKeys_.push_back(key);
+        }
+        return;
+    }
+    GoTo(Step(key));
+}
+
+int64_t PreviewController::Step(PreviewKey key) const {
     // One second is the frame rate rounded, at least one frame.
     int64_t second = 1;
     if (clip_.FpsDenominator > 0) {
         second = std::max<int64_t>(
             1, (clip_.FpsNumerator + clip_.FpsDenominator / 2) / clip_.FpsDenominator);
     }
+    int64_t frame = 0;
     switch (key) {
         case PreviewKey::Previous:
-            GoTo(wanted_ - 1);
+            frame = wanted_ - 1;
             break;
         case PreviewKey::Next:
-            GoTo(wanted_ + 1);
+            frame = wanted_ + 1;
             break;
         case PreviewKey::SecondBack:
-            GoTo(wanted_ - second);
+            frame = wanted_ - second;
             break;
         case PreviewKey::SecondOn:
-            GoTo(wanted_ + second);
+            frame = wanted_ + second;
             break;
         case PreviewKey::First:
-            GoTo(0);
+            frame = 0;
             break;
         case PreviewKey::Last:
-            GoTo(clip_.Frames - 1);
+            frame = clip_.Frames - 1;
             break;
     }
+    return std::clamp<int64_t>(frame, 0, clip_.Frames - 1);
 }
 
 void PreviewController::Close() {
@@ -228,6 +241,7 @@ bool PreviewController::WhileWaiting() {
 
 void PreviewController::Reopen() {
     openedGeneration_ = generation_;
+    earlyKeys_.clear();
     child_.reset();
     opened_ = false;
     shown_ = -1;
@@ -262,6 +276,10 @@ void PreviewController::Reopen() {
     clip_ = opening.Clip;
     opened_ = true;
     wanted_ = std::clamp<int64_t>(wanted_, 0, clip_.Frames - 1);
+    for (const PreviewKey key : earlyKeys_) {
+        wanted_ = Step(key);
+    }
+    earlyKeys_.clear();
     view_.SetSlider(clip_.Frames, wanted_);
 }
 

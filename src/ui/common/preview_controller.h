@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "avisynth/preview_child.h"
 #include "model/window_model.h"
@@ -80,6 +81,8 @@ class PreviewController {
 
   private:
     void Work();
+    // The frame `key` leads to from the one wanted, within the clip.
+    int64_t Step(PreviewKey key) const;
     void Reopen();
     // Starts a child for the script; none when it gives no clip.
     ScriptOpening StartChild();
@@ -100,6 +103,8 @@ class PreviewController {
     unsigned generation_ = 0;  // counts the times the script was asked to be opened
     unsigned openedGeneration_ = 0;
     int64_t wanted_ = 0;
+    // Keys pressed while the script is opened, taken up in order once its clip is known.
+    std::vector<PreviewKey> earlyKeys_;
     int64_t shown_ = -1;  // -1: nothing shown of this opening yet
     bool working_ = false;
     bool closed_ = false;

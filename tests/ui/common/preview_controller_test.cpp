@@ -111,6 +111,37 @@ TEST_F(Preview, RequestsMadeWhileAFrameIsMadeAskOnlyForTheLastOne) {
     EXPECT_EQ(view.SliderPosition, 9);
 }
 
+TEST_F(Preview, KeysPressedWhileTheScriptOpensCountOnceItIsOpen) {
+    const struct {
+        std::vector<PreviewKey> keys;
+        int64_t frame;
+    } cases[] = {
+        {{PreviewKey::Next}, 11},
+        {{PreviewKey::Next, PreviewKey::Next, PreviewKey::SecondBack}, 0},
+        {{PreviewKey::Last, PreviewKey::Previous}, 98},
+        {{PreviewKey::Last, PreviewKey::First}, 0},
+    };
+    controller.Open("/v/movie.avs");
+    for (const auto& c : cases) {
+        const std::string script = "/v/" + std::to_string(c.frame) + ".avs";
+        SCOPED_TRACE(script);
+        place.Script = script;
+        place.Frame = 10;
+        // Pressed while AviSynth opens the script, before the clip is known.
+        view.Events = [&] {
+            for (const PreviewKey key : c.keys) {
+                controller.Key(key);
+            }
+        };
+        avisynth.Log.clear();
+        controller.Open(script);
+        EXPECT_EQ(controller.Frame(), c.frame);
+        // Only the frame they lead to is asked for.
+        EXPECT_EQ(avisynth.Log, (std::vector<std::string>{"end", "start " + script,
+                                                          "frame " + std::to_string(c.frame)}));
+    }
+}
+
 TEST_F(Preview, AFrameAviSynthCannotMakeShowsItsTextAndAFailedChildIsReplaced) {
     avisynth.Special[1] = {Outcome::Failed, 1, {}, "FluxSmooth: frame too small", 0, 0};
     avisynth.Special[2] = {Outcome::TimedOut, 2, {}, "", 0, 0};
