@@ -42,6 +42,10 @@ class PreviewChild {
 
     // Whether the child still serves frames.
     virtual bool Running() const = 0;
+
+    // Stops the child now, also from inside `whileWaiting` (the owner closed meanwhile, in a
+    // handler that may run for long, such as a batch): the wait comes back with NoAnswer.
+    virtual void End() = 0;
 };
 
 // The child's side, in the child process: opens the script as AnswerForScript does and writes

@@ -136,6 +136,7 @@ class PosixPreviewChild : public PreviewChild {
     }
 
     bool Running() const override { return !ended_; }
+    void End() override { Stop(); }
 
   private:
     // Reads until a whole record came (Opening, Frame), the stream broke (Broken: the child is

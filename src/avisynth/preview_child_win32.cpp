@@ -162,6 +162,7 @@ class Win32PreviewChild : public PreviewChild {
     }
 
     bool Running() const override { return running_; }
+    void End() override { Stop(); }
 
     // The first record, which says how the script opened; NeedMore when none came (TimedOut says
     // whether the limit was reached).

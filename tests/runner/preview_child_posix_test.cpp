@@ -179,13 +179,25 @@ TEST_F(PreviewChildPosix, TheTimeTheOwnerSpendsInItsOwnHandlersIsNotTheChilds) {
 
 TEST_F(PreviewChildPosix, AnAnswerTheOwnerNoLongerWantsEndsTheChildAtOnce) {
     ScriptOpening opening;
-    std::unique_ptr<PreviewChild> preview = Start("hang", opening);
-    ASSERT_NE(preview, nullptr);
-    const auto before = std::chrono::steady_clock::now();
-    EXPECT_EQ(preview->Frame(1, 30, [] { return false; }).Result, Outcome::NoAnswer);
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
-    EXPECT_TRUE(Gone(ChildPid()));
-    EXPECT_FALSE(preview->Running());
+    // Said by the callback's answer, or ended from inside it (the window closed in a handler).
+    for (const bool endInside : {false, true}) {
+        SCOPED_TRACE(endInside);
+        std::unique_ptr<PreviewChild> preview = Start("hang", opening);
+        ASSERT_NE(preview, nullptr);
+        PreviewChild& child = *preview;
+        const auto before = std::chrono::steady_clock::now();
+        const FrameAnswer answer = preview->Frame(1, 30, [&] {
+            if (endInside) {
+                child.End();
+                EXPECT_TRUE(Gone(ChildPid()));
+            }
+            return endInside;
+        });
+        EXPECT_EQ(answer.Result, Outcome::NoAnswer);
+        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+        EXPECT_TRUE(Gone(ChildPid()));
+        EXPECT_FALSE(preview->Running());
+    }
     // Also while the script opens.
     const ScopedEnv how("MORVEK_FAKE_WINE", "stall");
     EXPECT_EQ(PreviewChild::Start(

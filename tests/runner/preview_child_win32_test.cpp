@@ -108,6 +108,45 @@ TEST_F(PreviewChildWin32, AChildThatStallsDiesOrBreaksItsStreamIsStoppedAndRepor
     }
 }
 
+TEST_F(PreviewChildWin32, TheTimeTheOwnerSpendsInItsOwnHandlersIsNotTheChilds) {
+    // Frame 1 takes the child 3 s; a dialog held open for 1.9 s in the first callback is not
+    // part of its limit of 2 s.
+    auto child = Start("slow-1");
+    ASSERT_NE(child, nullptr);
+    bool first = true;
+    const FrameAnswer answer = child->Frame(1, 2, [&] {
+        if (first) {
+            first = false;
+            ::Sleep(1900);
+        }
+        return true;
+    });
+    EXPECT_EQ(answer.Result, Outcome::Shown);
+    EXPECT_TRUE(child->Running());
+}
+
+TEST_F(PreviewChildWin32, AnAnswerTheOwnerNoLongerWantsEndsTheChildAtOnce) {
+    // Said by the callback's answer, or ended from inside it (the window closed in a handler).
+    for (const bool endInside : {false, true}) {
+        SCOPED_TRACE(endInside);
+        auto child = Start("hang-1");
+        ASSERT_NE(child, nullptr);
+        PreviewChild& preview = *child;
+        const ULONGLONG before = ::GetTickCount64();
+        const FrameAnswer answer = child->Frame(1, 30, [&] {
+            if (endInside) {
+                preview.End();
+                EXPECT_TRUE(ChildEnded());
+            }
+            return endInside;
+        });
+        EXPECT_EQ(answer.Result, Outcome::NoAnswer);
+        EXPECT_LT(::GetTickCount64() - before, 10000u);
+        EXPECT_FALSE(child->Running());
+        EXPECT_TRUE(ChildEnded());
+    }
+}
+
 TEST_F(PreviewChildWin32, AChildThatDoesNotEndWithItsRequestsIsStopped) {
     auto child = Start("ignore-eof");
     ASSERT_NE(child, nullptr);

@@ -47,6 +47,7 @@ struct FakeAvisynth {
             return answer;
         }
         bool Running() const override { return running_; }
+        void End() override { End("stopped"); }
 
       private:
         void End(const char* how) {

@@ -184,9 +184,12 @@ int64_t PreviewController::Step(PreviewKey key) const {
 
 void PreviewController::Close() {
     closed_ = true;
-    // A child waited for is ended once its answer is in (Work).
     if (!working_) {
         child_.reset();
+    } else if (child_) {
+        // Waited for below this call, the object stays until the wait comes back; the process
+        // ends now, not after a batch run from the same events.
+        child_->End();
     }
 }
 

@@ -70,6 +70,8 @@ class PreviewController {
     // A script was written: shown anew at the same frame when it is the one shown.
     void ScriptWritten(const std::string& path);
     void GoTo(int64_t frame);  // clamped to the clip
+    // Steps from the frame wanted; keys pressed while the script opens count, in order, once it
+    // is open.
     void Key(PreviewKey key);
     // The window closes: the child ends.
     void Close();

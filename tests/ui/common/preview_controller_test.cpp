@@ -239,8 +239,14 @@ TEST_F(Preview, AScriptThatGivesNothingToShowSaysWhyInTheWindow) {
 
 TEST_F(Preview, ClosingEndsTheChildAlsoWhileAFrameIsMade) {
     controller.Open("/v/movie.avs");
-    view.Events = [&] { controller.Close(); };
+    int aliveAfterClose = -1;
+    view.Events = [&] {
+        controller.Close();
+        // Still in the events handled while frame 3 is made, as in a batch run from them.
+        aliveAfterClose = avisynth.Alive;
+    };
     controller.GoTo(3);
+    EXPECT_EQ(aliveAfterClose, 0);
     EXPECT_EQ(avisynth.Alive, 0);
     // The child was stopped at the close, not kept until its answer came (a batch run from the
     // events handled may hold the wait for long).
