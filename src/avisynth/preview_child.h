@@ -19,26 +19,33 @@ inline constexpr const char* kPreviewArgument = "--preview";
 class PreviewChild {
   public:
     // Starts the child for `scriptPath` (program: as OpenScriptInChild's) and waits for its
-    // opening answer as OpenScriptInChild waits. `opening` says how it came out; the child is
-    // returned only when the script opened with video the preview can show (PreviewFits),
-    // otherwise it has been ended. Throws std::runtime_error with the system's reason when the
-    // child cannot be started.
+    // opening answer as OpenScriptInChild waits, calling `whileWaiting` as Frame does. `opening`
+    // says how it came out; the child is returned only when the script opened with video the
+    // preview can show (PreviewFits), otherwise it has been ended. Throws std::runtime_error with
+    // the system's reason when the child cannot be started.
     static std::unique_ptr<PreviewChild> Start(const std::string& program,
                                                const std::string& scriptPath, int limitSeconds,
-                                               const std::function<void()>& whileWaiting,
+                                               const std::function<bool()>& whileWaiting,
                                                ScriptOpening& opening);
 
     // Ends the child: closes its input and stops it if it has not ended a moment later.
     virtual ~PreviewChild() = default;
 
     // Asks for one frame (0 <= number < the clip's frames) and waits for it, calling
-    // `whileWaiting` every few dozen milliseconds. After TimedOut or NoAnswer the child is gone
-    // and every further frame is NoAnswer.
+    // `whileWaiting` every few dozen milliseconds. The limit counts only the time spent outside
+    // `whileWaiting` (the owner's handlers run there), and what came is read before it is called
+    // reached. `whileWaiting` returns false when the answer is no longer wanted: the child is
+    // then stopped at once (NoAnswer). After TimedOut or NoAnswer the child is gone and every
+    // further frame is NoAnswer.
     virtual FrameAnswer Frame(int64_t number, int limitSeconds,
-                              const std::function<void()>& whileWaiting) = 0;
+                              const std::function<bool()>& whileWaiting) = 0;
 
     // Whether the child still serves frames.
     virtual bool Running() const = 0;
+
+    // Stops the child now, also from inside `whileWaiting` (the owner closed meanwhile, in a
+    // handler that may run for long, such as a batch): the wait comes back with NoAnswer.
+    virtual void End() = 0;
 };
 
 // The child's side, in the child process: opens the script as AnswerForScript does and writes

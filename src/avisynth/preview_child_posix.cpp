@@ -83,7 +83,7 @@ class PosixPreviewChild : public PreviewChild {
     }
 
     // Waits for the opening record.
-    ScriptOpening Opening(int limitSeconds, const std::function<void()>& whileWaiting) {
+    ScriptOpening Opening(int limitSeconds, const std::function<bool()>& whileWaiting) {
         ScriptOpening opening;
         switch (Wait(limitSeconds, whileWaiting)) {
             case FrameStreamReader::State::Opening:
@@ -104,7 +104,7 @@ class PosixPreviewChild : public PreviewChild {
     }
 
     FrameAnswer Frame(int64_t number, int limitSeconds,
-                      const std::function<void()>& whileWaiting) override {
+                      const std::function<bool()>& whileWaiting) override {
         FrameAnswer answer;
         answer.Number = number;
         if (!Running()) {
@@ -136,14 +136,17 @@ class PosixPreviewChild : public PreviewChild {
     }
 
     bool Running() const override { return !ended_; }
+    void End() override { Stop(); }
 
   private:
     // Reads until a whole record came (Opening, Frame), the stream broke (Broken: the child is
-    // stopped), the child ended (NeedMore) or the limit passed (NeedMore, timedOut_: the child is
-    // stopped).
-    FrameStreamReader::State Wait(int limitSeconds, const std::function<void()>& whileWaiting) {
+    // stopped), the child ended (NeedMore), the limit passed (NeedMore, timedOut_: the child is
+    // stopped) or the owner no longer wants the answer (NeedMore: the child is stopped). The
+    // limit is the child's time: what the owner spends in `whileWaiting` (a dialog it holds open
+    // there, a batch it runs) is added to it.
+    FrameStreamReader::State Wait(int limitSeconds, const std::function<bool()>& whileWaiting) {
         timedOut_ = false;
-        const int64_t deadline = NowMs() + static_cast<int64_t>(limitSeconds) * 1000;
+        int64_t deadline = NowMs() + static_cast<int64_t>(limitSeconds) * 1000;
         int64_t nextCallback = NowMs() + kCallbackIntervalMs;
         for (;;) {
             const FrameStreamReader::State state = reader_.Next();
@@ -162,13 +165,22 @@ class PosixPreviewChild : public PreviewChild {
             }
             const int64_t now = NowMs();
             if (now >= deadline) {
+                // An answer that came meanwhile is taken, not called late.
+                if (Take(0) > 0) {
+                    continue;
+                }
                 Stop();
                 timedOut_ = true;
                 return FrameStreamReader::State::NeedMore;
             }
             if (now >= nextCallback) {
                 if (whileWaiting) {
-                    whileWaiting();
+                    const bool wanted = whileWaiting();
+                    deadline += NowMs() - now;
+                    if (!wanted) {
+                        Stop();
+                        return FrameStreamReader::State::NeedMore;
+                    }
                 }
                 nextCallback = NowMs() + kCallbackIntervalMs;
             }
@@ -234,7 +246,7 @@ class PosixPreviewChild : public PreviewChild {
 
 std::unique_ptr<PreviewChild> PreviewChild::Start(const std::string& program,
                                                   const std::string& scriptPath, int limitSeconds,
-                                                  const std::function<void()>& whileWaiting,
+                                                  const std::function<bool()>& whileWaiting,
                                                   ScriptOpening& opening) {
     const WineChildCommand command = WineChildCommandFor(
         program, scriptPath, {kPreviewArgument, kAnswerOnStandardOutput, kAnswerOnStandardOutput},

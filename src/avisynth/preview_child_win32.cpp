@@ -126,7 +126,7 @@ class Win32PreviewChild : public PreviewChild {
     }
 
     FrameAnswer Frame(int64_t number, int limitSeconds,
-                      const std::function<void()>& whileWaiting) override {
+                      const std::function<bool()>& whileWaiting) override {
         FrameAnswer answer;
         answer.Number = number;
         if (!running_) {
@@ -162,11 +162,12 @@ class Win32PreviewChild : public PreviewChild {
     }
 
     bool Running() const override { return running_; }
+    void End() override { Stop(); }
 
     // The first record, which says how the script opened; NeedMore when none came (TimedOut says
     // whether the limit was reached).
     FrameStreamReader::State AwaitOpening(int limitSeconds,
-                                          const std::function<void()>& whileWaiting) {
+                                          const std::function<bool()>& whileWaiting) {
         return Await(limitSeconds, whileWaiting);
     }
     ScriptOpening TakeOpening() { return stream_.TakeOpening(); }
@@ -186,11 +187,14 @@ class Win32PreviewChild : public PreviewChild {
     }
 
   private:
-    // Reads until a whole record came, the stream broke, the child is gone (NeedMore) or the limit
-    // was reached (NeedMore, with the child stopped and timedOut_ set).
-    FrameStreamReader::State Await(int limitSeconds, const std::function<void()>& whileWaiting) {
+    // Reads until a whole record came, the stream broke, the child is gone (NeedMore), the limit
+    // was reached (NeedMore, with the child stopped and timedOut_ set) or the owner no longer
+    // wants the answer (NeedMore, with the child stopped). The limit is the child's time: what
+    // the owner spends in `whileWaiting` (a dialog it holds open there, a batch it runs) is added
+    // to it.
+    FrameStreamReader::State Await(int limitSeconds, const std::function<bool()>& whileWaiting) {
         timedOut_ = false;
-        const ULONGLONG deadline = ::GetTickCount64() + static_cast<ULONGLONG>(limitSeconds) * 1000;
+        ULONGLONG deadline = ::GetTickCount64() + static_cast<ULONGLONG>(limitSeconds) * 1000;
         ULONGLONG nextCallback = ::GetTickCount64() + kCallbackIntervalMs;
         for (;;) {
             bool ended = false;
@@ -205,13 +209,22 @@ class Win32PreviewChild : public PreviewChild {
             }
             const ULONGLONG now = ::GetTickCount64();
             if (now >= deadline) {
+                // An answer that came since the last look is taken, not called late.
+                if (::WaitForSingleObject(reader_.Arrived(), 0) == WAIT_OBJECT_0) {
+                    continue;
+                }
                 Stop();
                 timedOut_ = true;
                 return state;
             }
             if (now >= nextCallback) {
                 if (whileWaiting) {
-                    whileWaiting();
+                    const bool wanted = whileWaiting();
+                    deadline += ::GetTickCount64() - now;
+                    if (!wanted) {
+                        Stop();
+                        return state;
+                    }
                 }
                 nextCallback = ::GetTickCount64() + kCallbackIntervalMs;
                 continue;
@@ -241,7 +254,7 @@ class Win32PreviewChild : public PreviewChild {
 
 std::unique_ptr<PreviewChild> PreviewChild::Start(const std::string& program,
                                                   const std::string& scriptPath, int limitSeconds,
-                                                  const std::function<void()>& whileWaiting,
+                                                  const std::function<bool()>& whileWaiting,
                                                   ScriptOpening& opening) {
     SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
     HANDLE requestsRead = nullptr;

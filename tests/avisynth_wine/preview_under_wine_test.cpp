@@ -68,7 +68,12 @@ class PreviewUnderWine : public testing::Test {
     std::unique_ptr<PreviewChild> Start(const std::string& script, ScriptOpening& opening) {
         int callbacks = 0;
         std::unique_ptr<PreviewChild> preview = PreviewChild::Start(
-            child, script, kStartLimit, [&] { ++callbacks; }, opening);
+            child, script, kStartLimit,
+            [&] {
+                ++callbacks;
+                return true;
+            },
+            opening);
         EXPECT_GT(callbacks, 0);
         return preview;
     }
@@ -167,7 +172,10 @@ TEST_F(PreviewUnderWine, APluginThatHangsOrCrashesOnAFrameTakesOnlyItsChild) {
     ASSERT_NE(preview, nullptr) << opening.Error;
     EXPECT_EQ(preview->Frame(0, kFrameLimit, {}).Result, Outcome::Shown);
     int callbacks = 0;
-    const FrameAnswer hung = preview->Frame(1, 5, [&] { ++callbacks; });
+    const FrameAnswer hung = preview->Frame(1, 5, [&] {
+        ++callbacks;
+        return true;
+    });
     EXPECT_EQ(hung.Result, Outcome::TimedOut);
     EXPECT_EQ(hung.LimitSeconds, 5);
     EXPECT_GT(callbacks, 20);

@@ -25,8 +25,10 @@ using Outcome = FrameAnswer::Outcome;
 
 // A Wine whose child opens a 2x1 clip of 3 frames and serves frame n as the pixels n+1 .. n+8;
 // MORVEK_FAKE_WINE says where it goes wrong: "hang-1" and "die-1" at frame 1, "garbage-1" sends
-// what is no record for frame 1, "ignore-eof" does not end when its requests do, "refuse" gives
-// AviSynth's error as its opening. It records its arguments, one per line, and its process number.
+// what is no record for frame 1, "slow-1" takes 3 s for frame 1, "big-1" is a frame of 2 MB, after
+// 0.3 s, "ignore-eof" does not end when its requests do, "stall" never opens the script, "refuse"
+// gives AviSynth's error as its opening. It records its arguments, one per line, and its process
+// number.
 constexpr char kFakeWine[] = R"sh(#!/bin/sh
 dir=$(dirname "$0")
 printf '%s\n' "$@" > "$dir/args"
@@ -37,6 +39,7 @@ refuse) printf 'opening 62\nMORVEK-AVISYNTH 1\nerror\nThere is no function named
 huge) printf 'opening 50\nMORVEK-AVISYNTH 1\nclip 3 25 1 4097 4096 RGB32 0 0\n'
       exit 0 ;;
 silent) exit 0 ;;
+stall) exec sleep 600 ;;
 esac
 printf 'opening 44\nMORVEK-AVISYNTH 1\nclip 3 25 1 2 1 RGB32 0 0\n'
 while read -r word n; do
@@ -44,6 +47,8 @@ while read -r word n; do
     hang-1) exec sleep 600 ;;
     die-1) kill -SEGV $$ ;;
     garbage-1) printf 'frame 1 2 1 9\n123456789'; continue ;;
+    slow-1) sleep 3 ;;
+    big-1) sleep 0.3; printf 'frame 1 1024 512 2097152\n'; head -c 2097152 /dev/zero; continue ;;
     esac
     printf 'frame %s 2 1 8\n' "$n"
     printf "\\$(printf %03o $((n + 1)))\\$(printf %03o $((n + 2)))\\$(printf %03o $((n + 3)))\\$(printf %03o $((n + 4)))"
@@ -71,6 +76,7 @@ class PreviewChildPosix : public testing::Test {
                 if (callbacks != nullptr) {
                     ++*callbacks;
                 }
+                return true;
             },
             opening);
     }
@@ -127,7 +133,10 @@ TEST_F(PreviewChildPosix, AChildThatStallsOrFailsIsStoppedAndReported) {
         ASSERT_NE(preview, nullptr);
         EXPECT_EQ(preview->Frame(0, 5, {}).Result, Outcome::Shown);
         int callbacks = 0;
-        const FrameAnswer frame = preview->Frame(1, 1, [&] { ++callbacks; });
+        const FrameAnswer frame = preview->Frame(1, 1, [&] {
+            ++callbacks;
+            return true;
+        });
         EXPECT_EQ(frame.Result, c.result);
         EXPECT_EQ(frame.Number, 1);
         if (c.result == Outcome::TimedOut) {
@@ -140,6 +149,62 @@ TEST_F(PreviewChildPosix, AChildThatStallsOrFailsIsStoppedAndReported) {
         EXPECT_FALSE(preview->Running());
         EXPECT_EQ(preview->Frame(2, 5, {}).Result, Outcome::NoAnswer);
     }
+}
+
+TEST_F(PreviewChildPosix, TheTimeTheOwnerSpendsInItsOwnHandlersIsNotTheChilds) {
+    // The window's handlers run in the callback: a dialog held open there, while the frame is made
+    // or after it came, is no time AviSynth took.
+    struct Case {
+        const char* behaviour;
+        int limitSeconds;
+        int handlerMs;
+    };
+    for (const Case& c : {Case{"big", 1, 1500}, Case{"slow", 2, 1900}}) {
+        SCOPED_TRACE(c.behaviour);
+        ScriptOpening opening;
+        std::unique_ptr<PreviewChild> preview = Start(c.behaviour, opening);
+        ASSERT_NE(preview, nullptr);
+        bool first = true;
+        const FrameAnswer frame = preview->Frame(1, c.limitSeconds, [&] {
+            if (first) {
+                first = false;
+                ::usleep(static_cast<useconds_t>(c.handlerMs) * 1000);
+            }
+            return true;
+        });
+        EXPECT_EQ(frame.Result, Outcome::Shown);
+        EXPECT_TRUE(preview->Running());
+    }
+}
+
+TEST_F(PreviewChildPosix, AnAnswerTheOwnerNoLongerWantsEndsTheChildAtOnce) {
+    ScriptOpening opening;
+    // Said by the callback's answer, or ended from inside it (the window closed in a handler).
+    for (const bool endInside : {false, true}) {
+        SCOPED_TRACE(endInside);
+        std::unique_ptr<PreviewChild> preview = Start("hang", opening);
+        ASSERT_NE(preview, nullptr);
+        PreviewChild& child = *preview;
+        const auto before = std::chrono::steady_clock::now();
+        const FrameAnswer answer = preview->Frame(1, 30, [&] {
+            if (endInside) {
+                child.End();
+                EXPECT_TRUE(Gone(ChildPid()));
+            }
+            return endInside;
+        });
+        EXPECT_EQ(answer.Result, Outcome::NoAnswer);
+        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+        EXPECT_TRUE(Gone(ChildPid()));
+        EXPECT_FALSE(preview->Running());
+    }
+    // Also while the script opens.
+    const ScopedEnv how("MORVEK_FAKE_WINE", "stall");
+    EXPECT_EQ(PreviewChild::Start(
+                  child, script, 30, [] { return false; }, opening),
+              nullptr);
+    EXPECT_EQ(opening.Result, ScriptOpening::Outcome::NoAnswer);
+    EXPECT_TRUE(Gone(ChildPid()));
 }
 
 TEST_F(PreviewChildPosix, AChildThatDoesNotEndWithItsRequestsIsStopped) {

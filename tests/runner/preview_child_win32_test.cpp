@@ -35,7 +35,12 @@ class PreviewChildWin32 : public testing::Test {
     std::unique_ptr<PreviewChild> Start(const std::string& fault, int limitSeconds = 30) {
         ScopedEnv env("MORVEK_FAKE_PREVIEW", fault);
         return PreviewChild::Start(
-            kFakeChild, script, limitSeconds, [this] { ++waits; }, opening);
+            kFakeChild, script, limitSeconds,
+            [this] {
+                ++waits;
+                return true;
+            },
+            opening);
     }
     // Whether the child that served `script` has ended.
     bool ChildEnded() const {
@@ -85,7 +90,10 @@ TEST_F(PreviewChildWin32, AChildThatStallsDiesOrBreaksItsStreamIsStoppedAndRepor
         ASSERT_NE(child, nullptr);
         ASSERT_EQ(child->Frame(0, 2, {}).Result, Outcome::Shown);
         waits = 0;
-        const FrameAnswer answer = child->Frame(1, 2, [this] { ++waits; });
+        const FrameAnswer answer = child->Frame(1, 2, [this] {
+            ++waits;
+            return true;
+        });
         EXPECT_EQ(answer.Result, c.result);
         if (c.result == Outcome::TimedOut) {
             EXPECT_EQ(answer.LimitSeconds, 2);
@@ -97,6 +105,45 @@ TEST_F(PreviewChildWin32, AChildThatStallsDiesOrBreaksItsStreamIsStoppedAndRepor
         EXPECT_FALSE(child->Running());
         EXPECT_TRUE(ChildEnded());
         EXPECT_EQ(child->Frame(2, 2, {}).Result, Outcome::NoAnswer);
+    }
+}
+
+TEST_F(PreviewChildWin32, TheTimeTheOwnerSpendsInItsOwnHandlersIsNotTheChilds) {
+    // Frame 1 takes the child 3 s; a dialog held open for 1.9 s in the first callback is not
+    // part of its limit of 2 s.
+    auto child = Start("slow-1");
+    ASSERT_NE(child, nullptr);
+    bool first = true;
+    const FrameAnswer answer = child->Frame(1, 2, [&] {
+        if (first) {
+            first = false;
+            ::Sleep(1900);
+        }
+        return true;
+    });
+    EXPECT_EQ(answer.Result, Outcome::Shown);
+    EXPECT_TRUE(child->Running());
+}
+
+TEST_F(PreviewChildWin32, AnAnswerTheOwnerNoLongerWantsEndsTheChildAtOnce) {
+    // Said by the callback's answer, or ended from inside it (the window closed in a handler).
+    for (const bool endInside : {false, true}) {
+        SCOPED_TRACE(endInside);
+        auto child = Start("hang-1");
+        ASSERT_NE(child, nullptr);
+        PreviewChild& preview = *child;
+        const ULONGLONG before = ::GetTickCount64();
+        const FrameAnswer answer = child->Frame(1, 30, [&] {
+            if (endInside) {
+                preview.End();
+                EXPECT_TRUE(ChildEnded());
+            }
+            return endInside;
+        });
+        EXPECT_EQ(answer.Result, Outcome::NoAnswer);
+        EXPECT_LT(::GetTickCount64() - before, 10000u);
+        EXPECT_FALSE(child->Running());
+        EXPECT_TRUE(ChildEnded());
     }
 }
 

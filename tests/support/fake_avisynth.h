@@ -21,19 +21,20 @@ struct FakeAvisynth {
         ScriptOpening::Outcome::Opened, {100, 25, 1, 720, 576, "YV12", 0, 0}, "", 0, 0};
     std::map<int64_t, FrameAnswer> Special;  // frames that do not come out as MakeFrame(n)
     std::function<FrameImage(int64_t)> MakeFrame = Pixel;
-    std::vector<std::string> Log;  // "start <path>", "frame <n>", "end"
+    std::vector<std::string> Log;  // "start <path>", "frame <n>", "end", "stopped" (killed)
     int Alive = 0;
 
     struct Child : PreviewChild {
         explicit Child(FakeAvisynth& avisynth) : avisynth_(avisynth) { ++avisynth_.Alive; }
-        ~Child() override {
-            --avisynth_.Alive;
-            avisynth_.Log.push_back("end");
-        }
+        ~Child() override { End("end"); }
         FrameAnswer Frame(int64_t number, int limitSeconds,
-                          const std::function<void()>& whileWaiting) override {
+                          const std::function<bool()>& whileWaiting) override {
             avisynth_.Log.push_back("frame " + std::to_string(number));
-            whileWaiting();
+            if (!whileWaiting()) {
+                // No longer wanted: the child is stopped at once.
+                End("stopped");
+                return {FrameAnswer::Outcome::NoAnswer, number, {}, "", 128 + 9, 0};
+            }
             FrameAnswer answer{
                 FrameAnswer::Outcome::Shown, number, avisynth_.MakeFrame(number), "", 0, 0};
             if (const auto special = avisynth_.Special.find(number);
@@ -46,19 +47,34 @@ struct FakeAvisynth {
             return answer;
         }
         bool Running() const override { return running_; }
+        void End() override { End("stopped"); }
 
       private:
+        void End(const char* how) {
+            if (ended_) {
+                return;
+            }
+            ended_ = true;
+            running_ = false;
+            --avisynth_.Alive;
+            avisynth_.Log.push_back(how);
+        }
         FakeAvisynth& avisynth_;
         bool running_ = true;
+        bool ended_ = false;
     };
 
     using StartFunction = std::function<std::unique_ptr<PreviewChild>(
-        const std::string&, const std::function<void()>&, ScriptOpening&)>;
+        const std::string&, const std::function<bool()>&, ScriptOpening&)>;
     StartFunction Starter() {
-        return [this](const std::string& path, const std::function<void()>& whileWaiting,
+        return [this](const std::string& path, const std::function<bool()>& whileWaiting,
                       ScriptOpening& opening) -> std::unique_ptr<PreviewChild> {
             Log.push_back("start " + path);
-            whileWaiting();
+            if (!whileWaiting()) {
+                Log.push_back("stopped");
+                opening = {ScriptOpening::Outcome::NoAnswer, {}, "", 128 + 9, 0};
+                return nullptr;
+            }
             opening = Opening;
             if (opening.Result != ScriptOpening::Outcome::Opened) {
                 return nullptr;

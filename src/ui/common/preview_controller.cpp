@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <stdexcept>
 
 #include "base/path.h"
@@ -42,6 +44,26 @@ std::string OpeningText(const ScriptOpening& opening, const std::string& path) {
     }
     return {};
 }
+
+// Why the preview itself failed, as a sentence's end.
+std::string FailureReason(const std::exception& error) {
+    if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {
+        return "there is not enough memory";
+    }
+    return error.what();
+}
+
+// Set while it lives, cleared also when what it guards throws.
+class SetWhileAlive {
+  public:
+    explicit SetWhileAlive(bool& flag) : flag_(flag) { flag_ = true; }
+    ~SetWhileAlive() { flag_ = false; }
+    SetWhileAlive(const SetWhileAlive&) = delete;
+    SetWhileAlive& operator=(const SetWhileAlive&) = delete;
+
+  private:
+    bool& flag_;
+};
 
 }  // namespace
 
@@ -116,42 +138,58 @@ void PreviewController::GoTo(int64_t frame) {
 }
 
 void PreviewController::Key(PreviewKey key) {
-    if (closed_ || !opened_) {
+    if (closed_) {
         return;
     }
+    if (!opened_) {
+        // The script is being opened: the keys count once its clip is known.
+        if (working_ && openedGeneration_ == generation_) {
+            earlyKeys_.push_back(key);
+        }
+        return;
+    }
+    GoTo(Step(key));
+}
+
+int64_t PreviewController::Step(PreviewKey key) const {
     // One second is the frame rate rounded, at least one frame.
     int64_t second = 1;
     if (clip_.FpsDenominator > 0) {
         second = std::max<int64_t>(
             1, (clip_.FpsNumerator + clip_.FpsDenominator / 2) / clip_.FpsDenominator);
     }
+    int64_t frame = 0;
     switch (key) {
         case PreviewKey::Previous:
-            GoTo(wanted_ - 1);
+            frame = wanted_ - 1;
             break;
         case PreviewKey::Next:
-            GoTo(wanted_ + 1);
+            frame = wanted_ + 1;
             break;
         case PreviewKey::SecondBack:
-            GoTo(wanted_ - second);
+            frame = wanted_ - second;
             break;
         case PreviewKey::SecondOn:
-            GoTo(wanted_ + second);
+            frame = wanted_ + second;
             break;
         case PreviewKey::First:
-            GoTo(0);
+            frame = 0;
             break;
         case PreviewKey::Last:
-            GoTo(clip_.Frames - 1);
+            frame = clip_.Frames - 1;
             break;
     }
+    return std::clamp<int64_t>(frame, 0, clip_.Frames - 1);
 }
 
 void PreviewController::Close() {
     closed_ = true;
-    // A child waited for is ended once its answer is in (Work).
     if (!working_) {
         child_.reset();
+    } else if (child_) {
+        // Waited for below this call, the object stays until the wait comes back; the process
+        // ends now, not after a batch run from the same events.
+        child_->End();
     }
 }
 
@@ -161,24 +199,52 @@ void PreviewController::Work() {
     if (working_) {
         return;
     }
-    working_ = true;
+    const SetWhileAlive working(working_);
     while (!closed_) {
-        if (openedGeneration_ != generation_) {
-            Reopen();
-        } else if (opened_ && shown_ != wanted_) {
-            ShowWanted();
-        } else {
-            break;
+        try {
+            if (openedGeneration_ != generation_) {
+                Reopen();
+            } else if (opened_ && shown_ != wanted_) {
+                ShowWanted();
+            } else {
+                break;
+            }
+        } catch (const std::exception& error) {
+            // An exception must not reach the toolkit's event loop (which Qt does not survive)
+            // nor leave the child running for a preview that no longer works.
+            Failed(FailureReason(error));
         }
     }
     if (closed_) {
         child_.reset();
     }
-    working_ = false;
+}
+
+void PreviewController::Failed(const std::string& reason) {
+    // Its answer may be half read: the next request has a new child.
+    child_.reset();
+    if (opened_) {
+        view_.ShowText("Frame " + std::to_string(wanted_) + " cannot be shown: " + reason + ".");
+        shown_ = wanted_;
+        view_.SetInfo(PreviewInfo(wanted_, clip_));
+        return;
+    }
+    openedGeneration_ = generation_;
+    view_.SetSlider(0, 0);
+    view_.SetInfo({});
+    view_.ShowText(path_ + ":\n\nThe script cannot be shown: " + reason + ".");
+}
+
+bool PreviewController::WhileWaiting() {
+    view_.HandleEvents();
+    // Closed from the events handled (a batch run there may keep this wait below it for long):
+    // the child is not kept for an answer nobody will see.
+    return !closed_;
 }
 
 void PreviewController::Reopen() {
     openedGeneration_ = generation_;
+    earlyKeys_.clear();
     child_.reset();
     opened_ = false;
     shown_ = -1;
@@ -213,6 +279,10 @@ void PreviewController::Reopen() {
     clip_ = opening.Clip;
     opened_ = true;
     wanted_ = std::clamp<int64_t>(wanted_, 0, clip_.Frames - 1);
+    for (const PreviewKey key : earlyKeys_) {
+        wanted_ = Step(key);
+    }
+    earlyKeys_.clear();
     view_.SetSlider(clip_.Frames, wanted_);
 }
 
@@ -222,7 +292,7 @@ ScriptOpening PreviewController::StartChild() {
     ScriptOpening opening;
     try {
         child_ = starter_(
-            path_, [this] { view_.HandleEvents(); }, opening);
+            path_, [this] { return WhileWaiting(); }, opening);
     } catch (const std::runtime_error& error) {
         child_.reset();
         opening.Result = ScriptOpening::Outcome::NoAviSynth;
@@ -247,7 +317,7 @@ void PreviewController::ShowWanted() {
         }
     }
     const FrameAnswer answer =
-        child_->Frame(number, limitSeconds_, [this] { view_.HandleEvents(); });
+        child_->Frame(number, limitSeconds_, [this] { return WhileWaiting(); });
     if (generation != generation_ || closed_) {
         return;  // the script is opened anew, or the window is gone: the answer is stale
     }

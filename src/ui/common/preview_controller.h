@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "avisynth/preview_child.h"
 #include "model/window_model.h"
@@ -33,7 +34,7 @@ enum class PreviewKey { Previous, Next, SecondBack, SecondOn, First, Last };
 
 // Starts the child for a script (PreviewChild::Start with the program and limit bound).
 using PreviewStarter = std::function<std::unique_ptr<PreviewChild>(
-    const std::string& path, const std::function<void()>& whileWaiting, ScriptOpening& opening)>;
+    const std::string& path, const std::function<bool()>& whileWaiting, ScriptOpening& opening)>;
 
 // The size the picture is drawn at: the frame's own when it fits `room` (what the screen's work
 // area leaves for the picture beside the window's frame and controls), else the largest that fits
@@ -69,6 +70,8 @@ class PreviewController {
     // A script was written: shown anew at the same frame when it is the one shown.
     void ScriptWritten(const std::string& path);
     void GoTo(int64_t frame);  // clamped to the clip
+    // Steps from the frame wanted; keys pressed while the script opens count, in order, once it
+    // is open.
     void Key(PreviewKey key);
     // The window closes: the child ends.
     void Close();
@@ -80,10 +83,16 @@ class PreviewController {
 
   private:
     void Work();
+    // The frame `key` leads to from the one wanted, within the clip.
+    int64_t Step(PreviewKey key) const;
     void Reopen();
     // Starts a child for the script; none when it gives no clip.
     ScriptOpening StartChild();
     void ShowWanted();
+    // After an exception: ends the child and says `reason` in place of the picture.
+    void Failed(const std::string& reason);
+    // The child's wait: handles the window's events; false once the window closed.
+    bool WhileWaiting();
 
     PreviewView& view_;
     PreviewStarter starter_;
@@ -96,6 +105,8 @@ class PreviewController {
     unsigned generation_ = 0;  // counts the times the script was asked to be opened
     unsigned openedGeneration_ = 0;
     int64_t wanted_ = 0;
+    // Keys pressed while the script is opened, taken up in order once its clip is known.
+    std::vector<PreviewKey> earlyKeys_;
     int64_t shown_ = -1;  // -1: nothing shown of this opening yet
     bool working_ = false;
     bool closed_ = false;

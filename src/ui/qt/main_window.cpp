@@ -270,7 +270,15 @@ bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     if (widget && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<const QKeyEvent*>(event);
-        shell_.KeyDown(KeyCodeOf(key->key()), ShiftStateOf(key->modifiers()));
+        const uint16_t code = KeyCodeOf(key->key());
+        const unsigned shift = ShiftStateOf(key->modifiers());
+        shell_.KeyDown(code, shift);
+        // The preview key is the window's own and no control's: a control that does not take it
+        // would pass it on to each of its parents, which pass this filter again, and the preview
+        // would be opened anew for each (the keys pressed in it meanwhile lost to the opening).
+        if (code == kPreviewKeyCode && shift == 0) {
+            return true;
+        }
     }
     // The key goes on to the focused control.
     return QWidget::eventFilter(watched, event);

@@ -62,10 +62,17 @@ void QtDesktop::Terminate() {
 }
 
 bool QtDesktop::HasAvisynth() {
-    return !wineRunsNo32Bit_ && AvisynthInstalled(opener_);
+    return AvisynthInstalled(opener_);
 }
 
 ScriptOpening QtDesktop::OpenScript(const std::string& path) {
+    if (wineRunsNo32Bit_) {
+        ScriptOpening told;
+        told.Result = ScriptOpening::Outcome::NotChecked;
+        told.Error =
+            "Wine runs no 32-bit program (F5 asks again once its 32-bit part is installed)";
+        return told;
+    }
     ScriptOpening opening =
         OpenScriptInChild(opener_, path, limitSeconds_, [] { WhileProgramRuns(); });
     wineRunsNo32Bit_ = opening.Result == ScriptOpening::Outcome::NoWine32;
@@ -78,11 +85,18 @@ std::string QtDesktop::AvisynthMissingText() {
 
 void QtDesktop::ShowPreview(const std::string& path, PreviewPlace& place) {
     if (!preview_) {
-        PreviewStarter starter = [program = opener_, limit = limitSeconds_](
-                                     const std::string& script,
-                                     const std::function<void()>& whileWaiting,
-                                     ScriptOpening& opening) {
-            return PreviewChild::Start(program, script, limit, whileWaiting, opening);
+        PreviewStarter starter = [this](const std::string& script,
+                                        const std::function<bool()>& whileWaiting,
+                                        ScriptOpening& opening) {
+            std::unique_ptr<PreviewChild> child =
+                PreviewChild::Start(opener_, script, limitSeconds_, whileWaiting, opening);
+            // What Wine did now is what the check after a save goes by.
+            if (opening.Result == ScriptOpening::Outcome::NoWine32) {
+                wineRunsNo32Bit_ = true;
+            } else if (opening.Result != ScriptOpening::Outcome::NotChecked) {
+                wineRunsNo32Bit_ = false;
+            }
+            return child;
         };
         preview_ = new QtPreviewWindow(owner_, std::move(starter), limitSeconds_, place);
     }

@@ -56,7 +56,9 @@ class QtDesktop : public ToolkitDesktop {
   private:
     QPointer<QWidget> owner_;
     QPointer<QtPreviewWindow> preview_;
-    // Set once Wine showed it cannot run the 32-bit child: the user was told, and is not again.
+    // Set while Wine's last answer showed it cannot run the 32-bit child: the user was told, and
+    // the check after a save does not start Wine for it again. F5 asks again, and clears it when
+    // the child answers (the user installed Wine's 32-bit part meanwhile).
     bool wineRunsNo32Bit_ = false;
     std::string opener_;
     int limitSeconds_ = kAvisynthLimitSeconds;

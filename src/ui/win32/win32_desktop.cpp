@@ -93,7 +93,7 @@ void Win32Desktop::ShowPreview(const std::string& path, PreviewPlace& place) {
     }
     if (preview_ == nullptr) {
         PreviewStarter starter = [this](const std::string& script,
-                                        const std::function<void()>& whileWaiting,
+                                        const std::function<bool()>& whileWaiting,
                                         ScriptOpening& opening) {
             return PreviewChild::Start(opener_, script, limitSeconds_, whileWaiting, opening);
         };

@@ -2,8 +2,9 @@
 //   fake_preview_child --preview <requests handle> <answers handle> <script>
 // it writes its process number to <script>.pid, opens a 2x1 clip of 3 frames and serves frame n
 // as the bytes n+1 .. n+8. MORVEK_FAKE_PREVIEW says where it goes wrong: "hang-1" and "die-1" at
-// frame 1, "garbage-1" sends what is no record for frame 1, "ignore-eof" does not end when its
-// requests do, "refuse" gives AviSynth's error as its opening, "silent" ends without a word.
+// frame 1, "slow-1" takes 3 s for frame 1, "garbage-1" sends what is no record for frame 1,
+// "ignore-eof" does not end when its requests do, "refuse" gives AviSynth's error as its opening,
+// "silent" ends without a word.
 #include <windows.h>
 
 #include <cstdio>
@@ -65,6 +66,9 @@ int main(int argc, char** argv) {
         const int n = std::atoi(line.c_str() + line.find(' ') + 1);
         if (n == 1 && how == "hang-1") {
             ::Sleep(INFINITE);
+        }
+        if (n == 1 && how == "slow-1") {
+            ::Sleep(3000);
         }
         if (n == 1 && how == "die-1") {
             ::ExitProcess(3);

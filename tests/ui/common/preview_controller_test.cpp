@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,37 @@ TEST_F(Preview, RequestsMadeWhileAFrameIsMadeAskOnlyForTheLastOne) {
     EXPECT_EQ(view.SliderPosition, 9);
 }
 
+TEST_F(Preview, KeysPressedWhileTheScriptOpensCountOnceItIsOpen) {
+    const struct {
+        std::vector<PreviewKey> keys;
+        int64_t frame;
+    } cases[] = {
+        {{PreviewKey::Next}, 11},
+        {{PreviewKey::Next, PreviewKey::Next, PreviewKey::SecondBack}, 0},
+        {{PreviewKey::Last, PreviewKey::Previous}, 98},
+        {{PreviewKey::Last, PreviewKey::First}, 0},
+    };
+    controller.Open("/v/movie.avs");
+    for (const auto& c : cases) {
+        const std::string script = "/v/" + std::to_string(c.frame) + ".avs";
+        SCOPED_TRACE(script);
+        place.Script = script;
+        place.Frame = 10;
+        // Pressed while AviSynth opens the script, before the clip is known.
+        view.Events = [&] {
+            for (const PreviewKey key : c.keys) {
+                controller.Key(key);
+            }
+        };
+        avisynth.Log.clear();
+        controller.Open(script);
+        EXPECT_EQ(controller.Frame(), c.frame);
+        // Only the frame they lead to is asked for.
+        EXPECT_EQ(avisynth.Log, (std::vector<std::string>{"end", "start " + script,
+                                                          "frame " + std::to_string(c.frame)}));
+    }
+}
+
 TEST_F(Preview, AFrameAviSynthCannotMakeShowsItsTextAndAFailedChildIsReplaced) {
     avisynth.Special[1] = {Outcome::Failed, 1, {}, "FluxSmooth: frame too small", 0, 0};
     avisynth.Special[2] = {Outcome::TimedOut, 2, {}, "", 0, 0};
@@ -131,6 +163,26 @@ TEST_F(Preview, AFrameAviSynthCannotMakeShowsItsTextAndAFailedChildIsReplaced) {
               (std::vector<std::string>{"start /v/movie.avs", "frame 0", "frame 1", "frame 2",
                                         "end", "start /v/movie.avs", "frame 3", "end",
                                         "start /v/movie.avs", "frame 4"}));
+}
+
+TEST_F(Preview, AFrameThatCannotBeHeldInMemorySaysSoAndThePreviewGoesOn) {
+    // A large frame in the 32-bit program, where the memory is short.
+    avisynth.MakeFrame = [](int64_t number) {
+        if (number == 5) {
+            throw std::bad_alloc();
+        }
+        return Pixel(number);
+    };
+    controller.Open("/v/movie.avs");
+    EXPECT_NO_THROW(controller.GoTo(5));
+    EXPECT_FALSE(controller.Working());
+    EXPECT_EQ(view.Shown.back(), "text Frame 5 cannot be shown: there is not enough memory.");
+    // The child, whose answer may be half read, is ended; the next frame has a new one.
+    EXPECT_EQ(avisynth.Alive, 0);
+    controller.Key(PreviewKey::Next);
+    EXPECT_EQ(view.Shown.back(), "frame 6");
+    EXPECT_EQ(avisynth.Log, (std::vector<std::string>{"start /v/movie.avs", "frame 0", "frame 5",
+                                                      "end", "start /v/movie.avs", "frame 6"}));
 }
 
 TEST_F(Preview, SavingTheShownScriptShowsItAnewAtTheSameFrame) {
@@ -187,14 +239,31 @@ TEST_F(Preview, AScriptThatGivesNothingToShowSaysWhyInTheWindow) {
 
 TEST_F(Preview, ClosingEndsTheChildAlsoWhileAFrameIsMade) {
     controller.Open("/v/movie.avs");
-    view.Events = [&] { controller.Close(); };
+    int aliveAfterClose = -1;
+    view.Events = [&] {
+        controller.Close();
+        // Still in the events handled while frame 3 is made, as in a batch run from them.
+        aliveAfterClose = avisynth.Alive;
+    };
     controller.GoTo(3);
+    EXPECT_EQ(aliveAfterClose, 0);
     EXPECT_EQ(avisynth.Alive, 0);
+    // The child was stopped at the close, not kept until its answer came (a batch run from the
+    // events handled may hold the wait for long).
+    EXPECT_EQ(avisynth.Log,
+              (std::vector<std::string>{"start /v/movie.avs", "frame 0", "frame 3", "stopped"}));
     // The answer that came after the close is not shown, and nothing is asked any more.
     EXPECT_EQ(view.Shown, std::vector<std::string>{"frame 0"});
     controller.GoTo(4);
     controller.ScriptWritten("/v/movie.avs");
-    EXPECT_EQ(avisynth.Log.back(), "end");
+    EXPECT_EQ(avisynth.Log.back(), "stopped");
+
+    // So too while the script opens.
+    avisynth.Log.clear();
+    view.Events = [&] { controller.Close(); };
+    controller.Open("/v/other.avs");
+    EXPECT_EQ(avisynth.Log, (std::vector<std::string>{"start /v/other.avs", "stopped"}));
+    EXPECT_EQ(avisynth.Alive, 0);
 }
 
 TEST(FitPicture, DrawsFramesOneToOneWhereTheyFitElseScaledWithTheirAspect) {

@@ -222,6 +222,20 @@ TEST_F(WindowActions, CtrlRNamesTheScriptAfterTheJobFileAndTheKeyStillReachesThe
     }
 }
 
+TEST_F(WindowActions, EachF5PressAsksForThePreviewOnce) {
+    Open();
+    desktop.Avisynth = ScriptOpening{};
+    const std::string script = tmp.Write("film.avs", "BlankClip()\r\n");
+    // In the script field, which takes no F5: the key goes on to its parents.
+    auto* edit2 = Get<QLineEdit>("Edit2");
+    edit2->setText(QString::fromStdString(script));
+    for (const int presses : {1, 2}) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+        QApplication::sendEvent(edit2, &press);
+        EXPECT_EQ(desktop.Previews.size(), static_cast<size_t>(presses));
+    }
+}
+
 TEST_F(WindowActions, AddToSourceFollowsTheCheckBoxClick) {
     const std::string script = tmp.Write("videos/clip.avs", "Version()\r\n");
     Open();

@@ -2,9 +2,18 @@
 // the Wine prefix makes of the script, served by the 32-bit child under Wine.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QWindow>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -35,6 +44,55 @@ std::string WindowsPath(std::string path) {
         c = c == '/' ? '\\' : c;
     }
     return "Z:" + path;
+}
+
+// Whether `program` is on PATH.
+bool Installed(const char* program) {
+    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A window manager on the display for as long as it lives, as a user's desktop has one: it
+// decides which window has the keyboard.
+class WindowManager {
+  public:
+    WindowManager() {
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::execlp("openbox", "openbox", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        QTest::qWait(1500);  // it takes the display's windows over
+    }
+    ~WindowManager() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+  private:
+    pid_t pid_ = -1;
+};
+
+// A key pressed and released as the user's keyboard does it: through the X server, to the window
+// that has the keyboard.
+void PressOnKeyboard(const char* key) {
+    EXPECT_EQ(std::system((std::string("xdotool key ") + key).c_str()), 0) << key;
+}
+
+// Handles events until `done`, for at most `seconds`.
+template <class Done>
+bool WaitFor(Done done, int seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        QTest::qWait(20);
+    }
+    return true;
 }
 
 class PreviewUnderWine : public AvisynthUnderWine {
@@ -84,6 +142,56 @@ TEST_F(PreviewUnderWine, F5AfterSaveShowsTheWorkedExamplesCroppedFrames) {
     EXPECT_EQ(PreviewChildren(), 1);
     preview.close();
     EXPECT_EQ(PreviewChildren(), 0);
+}
+
+TEST_F(PreviewUnderWine, EveryKeyPressedOnTheKeyboardCountsTheFirstAndThoseWhileItOpensToo) {
+    if (!Installed("xdotool") || !Installed("openbox")) {
+        GTEST_SKIP() << "xdotool and openbox (Debian packages xdotool, openbox) press the keys "
+                        "as a user does, in a desktop with a window manager";
+    }
+    InstallAvisynth();
+    const WindowManager manager;
+    const std::string path =
+        tmp.Write("videos/keys.avs", "BlankClip(10, 64, 48, \"RGB32\", fps=25)\r\n");
+    desktop.SetScriptOpener(MORVEK_TEST_AVISYNTH_CHILD, 60);
+    window = std::make_unique<QtMainWindow>(desktop);
+    desktop.SetOwner(window.get());
+    window->Create();
+    window->ShowPlaced();
+    CloseBoxesAsTheyCome();
+    auto* field = Get<QLineEdit>("Edit2");
+    field->setText(QString::fromStdString(path));
+    window->activateWindow();
+    field->setFocus();
+    ASSERT_TRUE(
+        WaitFor([&] { return QGuiApplication::focusWindow() == window->windowHandle(); }, 10));
+
+    // F5 in the script field; Right as soon as frame 0 is there.
+    PressOnKeyboard("F5");
+    ASSERT_TRUE(WaitFor(
+        [&] { return desktop.Preview() != nullptr && Info().rfind("Frame 0 of 10", 0) == 0; }, 120))
+        << (desktop.Preview() != nullptr ? Text() : "no preview");
+    QtPreviewWindow& preview = *desktop.Preview();
+    ASSERT_TRUE(
+        WaitFor([&] { return QGuiApplication::focusWindow() == preview.windowHandle(); }, 10));
+    PressOnKeyboard("Right");
+    EXPECT_TRUE(WaitFor([&] { return Info().rfind("Frame 1 of 10", 0) == 0; }, 60)) << Info();
+    PressOnKeyboard("Right");
+    EXPECT_TRUE(WaitFor([&] { return Info().rfind("Frame 2 of 10", 0) == 0; }, 60)) << Info();
+    // The script was opened once, by the one F5.
+    const std::vector<std::string> starts = WineStarts();
+    EXPECT_EQ(std::count_if(starts.begin(), starts.end(),
+                            [](const std::string& line) {
+                                return line.find("--preview") != std::string::npos;
+                            }),
+              1);
+
+    // F5 in the preview opens the script anew; the keys pressed meanwhile count once it is open.
+    PressOnKeyboard("F5");
+    PressOnKeyboard("Right");
+    PressOnKeyboard("Right");
+    EXPECT_TRUE(WaitFor([&] { return Info().rfind("Frame 4 of 10", 0) == 0; }, 120)) << Info();
+    EXPECT_TRUE(Boxes.empty()) << BoxText();
 }
 
 TEST_F(PreviewUnderWine, EachFrameShowsItsOwnColoursAndSavingShowsTheNewScriptAtTheSameFrame) {
