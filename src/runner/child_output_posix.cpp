@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "base/fd_posix.h"
+#include "runner/execute.h"
 
 extern char** environ;
 
@@ -30,6 +31,21 @@ int64_t NowMs() {
 }
 
 }  // namespace
+
+bool StopChild(int pid, int& status) {
+    KillChildProcess(pid);
+    const int64_t deadline = NowMs() + kKilledChildWaitMs;
+    for (;;) {
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid || (done < 0 && errno != EINTR)) {
+            return true;
+        }
+        if (NowMs() >= deadline) {
+            return false;
+        }
+        ::usleep(10'000);
+    }
+}
 
 PipedChild StartWithPipes(std::vector<std::string> arguments, bool withInput) {
     int outputEnds[2];
@@ -118,9 +134,8 @@ ChildOutput RunForOutput(std::vector<std::string> arguments, int64_t limitMs, si
             break;
         }
         if (NowMs() >= deadline) {
-            // A Windows program's Wine loader is that program itself: this stops both.
-            ::kill(pid, SIGKILL);
-            while (::waitpid(pid, &run.Status, 0) < 0 && errno == EINTR) {
+            if (!StopChild(pid, run.Status)) {
+                run.NotStopped = pid;
             }
             run.TimedOut = true;
             return run;
