@@ -166,9 +166,7 @@ TEST_F(PreviewChildPosix, AChildThatOutlivesItsKillIsLeftAsItIsAndNamedOnce) {
         int status = 0;
         EXPECT_EQ(::waitpid(pid, &status, WNOHANG), 0);
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_TRUE(test::ReapedAfterHeldKill(pid));
 }
 
 TEST_F(PreviewChildPosix, AChildThatDoesNotEndWithItsRequestsIsStopped) {

@@ -156,10 +156,8 @@ TEST_F(ScriptOpenerPosix, AChildThatOutlivesItsKillIsLeftAsItIsAndNamed) {
         int status = 0;
         EXPECT_EQ(::waitpid(pid, &status, WNOHANG), 0);
     }
-    // Its end, once the system lets it, is still ours to reap: nobody waited for it meanwhile.
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    // Its end, once the system lets it, is still ours to reap.
+    EXPECT_TRUE(test::ReapedAfterHeldKill(pid));
 }
 
 TEST_F(ScriptOpenerPosix, ANameNoWindowsProgramCanOpenIsNotHandedOver) {

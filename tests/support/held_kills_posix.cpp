@@ -1,5 +1,8 @@
 #include "held_kills_posix.h"
 
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <mutex>
 #include <thread>
 
@@ -41,6 +44,11 @@ HeldKills::~HeldKills() {
 std::vector<int> HeldKills::Held() const {
     const std::lock_guard lock(state.mutex);
     return state.held;
+}
+
+bool ReapedAfterHeldKill(int pid) {
+    int status = 0;
+    return ::waitpid(pid, &status, 0) == pid && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
 }  // namespace morvek::test

@@ -23,4 +23,8 @@ class HeldKills {
     std::vector<int> Held() const;
 };
 
+// Waits for the child `pid` whose kill was held, once its HeldKills is gone: true when the child
+// was still this process's to reap (nobody waited for it meanwhile) and the kill ended it.
+bool ReapedAfterHeldKill(int pid);
+
 }  // namespace morvek::test
