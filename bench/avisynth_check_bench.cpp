@@ -110,23 +110,11 @@ BENCHMARK(BM_SaveWithCheck)->Unit(benchmark::kMillisecond)->UseRealTime()->Itera
 // The prefix of the benchmark, made once, with the 32-bit AviSynth core in its system folder of
 // 32-bit programs.
 void PreparePrefix() {
-    const std::string prefix = MORVEK_BENCH_WINE_PREFIX;
-    ::setenv("WINEPREFIX", prefix.c_str(), 1);
-    ::setenv("WINEDEBUG", "-all", 1);
-    if (!FindWineLoader()) {
-        Fail("Wine is not on PATH");
-    }
-    if (!std::filesystem::exists(prefix + "/drive_c/windows/syswow64")) {
-        const std::string command = "wineboot -i >/dev/null 2>&1; wineserver -w";
-        if (std::system(command.c_str()) != 0 ||
-            !std::filesystem::exists(prefix + "/drive_c/windows/syswow64")) {
-            Fail("Wine could not make the prefix " + prefix);
-        }
-    }
+    const std::string systemFolder = PrepareWinePrefix(MORVEK_BENCH_WINE_PREFIX);
     for (const auto& entry : std::filesystem::directory_iterator(MORVEK_BENCH_AVISYNTH_FOLDER)) {
-        std::filesystem::copy_file(
-            entry.path(), prefix + "/drive_c/windows/syswow64/" + entry.path().filename().string(),
-            std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(entry.path(),
+                                   systemFolder + "/" + entry.path().filename().string(),
+                                   std::filesystem::copy_options::overwrite_existing);
     }
 }
 

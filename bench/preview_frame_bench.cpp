@@ -104,19 +104,7 @@ BENCHMARK(BM_BareBlank)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterati
 
 // The prefix of the benchmark, made once; the AviSynth core beside the two programs.
 void Prepare(Scene& fixture) {
-    const std::string prefix = MORVEK_BENCH_WINE_PREFIX;
-    ::setenv("WINEPREFIX", prefix.c_str(), 1);
-    ::setenv("WINEDEBUG", "-all", 1);
-    if (!FindWineLoader()) {
-        Fail("Wine is not on PATH");
-    }
-    if (!std::filesystem::exists(prefix + "/drive_c/windows/syswow64")) {
-        const std::string command = "wineboot -i >/dev/null 2>&1; wineserver -w";
-        if (std::system(command.c_str()) != 0 ||
-            !std::filesystem::exists(prefix + "/drive_c/windows/syswow64")) {
-            Fail("Wine could not make the prefix " + prefix);
-        }
-    }
+    PrepareWinePrefix(MORVEK_BENCH_WINE_PREFIX);
     namespace fs = std::filesystem;
     for (const auto& entry : fs::directory_iterator(MORVEK_BENCH_AVISYNTH_FOLDER)) {
         fs::copy_file(entry.path(), fixture.folder / entry.path().filename().string());

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "runner/execute.h"
+#include "runner/wine.h"
 
 extern char** environ;
 
@@ -168,6 +169,22 @@ std::string SmallAvi(int32_t width, int32_t height) {
 void Fail(const std::string& message) {
     std::fprintf(stderr, "benchmark fixture: %s\n", message.c_str());
     std::exit(2);
+}
+
+std::string PrepareWinePrefix(const std::string& prefix) {
+    ::setenv("WINEPREFIX", prefix.c_str(), 1);
+    ::setenv("WINEDEBUG", "-all", 1);
+    if (!FindWineLoader()) {
+        Fail("Wine is not on PATH");
+    }
+    const std::string systemFolder = prefix + "/drive_c/windows/syswow64";
+    if (!std::filesystem::exists(systemFolder)) {
+        const std::string command = "wineboot -i >/dev/null 2>&1; wineserver -w";
+        if (std::system(command.c_str()) != 0 || !std::filesystem::exists(systemFolder)) {
+            Fail("Wine could not make the prefix " + prefix);
+        }
+    }
+    return systemFolder;
 }
 
 std::string FindOnPath(const std::string& program) {

@@ -62,6 +62,11 @@ std::string SmallAvi(int32_t width, int32_t height);
 // The full path of `program` found on PATH, or the empty text.
 std::string FindOnPath(const std::string& program);
 
+// Makes `prefix` this process's Wine prefix (WINEPREFIX, Wine's messages off), made once by Wine
+// itself on its first use; the prefix's folder of the system's 32-bit DLLs. Fails the program
+// without Wine on PATH or when Wine cannot make the prefix.
+std::string PrepareWinePrefix(const std::string& prefix);
+
 // Starts `argv` (argv[0] a full path) with stdout and stderr sent to /dev/null and `extraEnv`
 // ("NAME=value") added to the caller's environment; waits for it and returns its wait status.
 // With `peakKilobytes`, also gives the process's peak resident memory. Gives -1 when it could not

@@ -143,4 +143,9 @@ ScriptOpening ReadAvisynthAnswer(std::string_view answer) {
     return opening;
 }
 
+std::string NotStoppedText(const std::string& program, long processId) {
+    return program + " (process " + std::to_string(processId) +
+           ") could not be stopped: it did not end after being killed, and is left as it is.";
+}
+
 }  // namespace morvek

@@ -37,7 +37,14 @@ struct ScriptOpening {
     std::string Error;
     unsigned long ExitCode = 0;  // NoAnswer: how the child ended
     int LimitSeconds = 0;        // TimedOut: the limit it reached
+    // The child was killed but had not ended a few seconds later: NotStoppedText, else empty.
+    std::string NotStopped;
 };
+
+// What the window says of a child it killed that had not ended a few seconds later (one stuck in
+// the kernel, on a network share that is gone, ends only when the system lets it): the program
+// and its process, which is left as it is.
+std::string NotStoppedText(const std::string& program, long processId);
 
 // The child that opens a script writes its answer to its standard output in this form, and the
 // window reads it back. The answer comes from a process that runs the user's plugins, so the

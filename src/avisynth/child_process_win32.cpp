@@ -6,6 +6,7 @@
 
 #include "base/windows_error.h"
 #include "runner/command_line.h"
+#include "runner/execute.h"
 
 namespace morvek {
 
@@ -21,8 +22,12 @@ std::string ThisProgram() {
     }
 }
 
+std::string ChildProgramName(const std::string& program) {
+    return program.empty() ? ThisProgram() : program;
+}
+
 HANDLE StartChild(const std::string& program, const std::string& arguments) {
-    const std::string child = program.empty() ? ThisProgram() : program;
+    const std::string child = ChildProgramName(program);
     const std::string commandLine = QuoteProgram(child) + " " + arguments;
     std::vector<char> line(commandLine.begin(), commandLine.end());
     line.push_back('\0');
@@ -37,6 +42,11 @@ HANDLE StartChild(const std::string& program, const std::string& arguments) {
     }
     ::CloseHandle(process.hThread);
     return process.hProcess;
+}
+
+bool StopChild(HANDLE process) {
+    ::TerminateProcess(process, 1);
+    return ::WaitForSingleObject(process, kKilledChildWaitMs) == WAIT_OBJECT_0;
 }
 
 void TakeAvailable(HANDLE pipe, std::string& answer, size_t limit) {

@@ -17,6 +17,13 @@ std::string ThisProgram();
 // handle; throws std::runtime_error with the system's reason when it cannot be started.
 HANDLE StartChild(const std::string& program, const std::string& arguments);
 
+// Terminates the child `process` and waits for its end at most kKilledChildWaitMs
+// (runner/execute.h). False when it had not ended by then: it is left as it is.
+bool StopChild(HANDLE process);
+
+// The child's program as the window names it: `program`, or this program when empty.
+std::string ChildProgramName(const std::string& program);
+
 // Takes what the child has written to `pipe` so far without waiting for more; keeps `answer` at
 // most `limit` bytes long and reads (and drops) the rest, so that the child never blocks on a full
 // pipe.

@@ -44,6 +44,7 @@ struct FrameAnswer {
     std::string Error;
     unsigned long ExitCode = 0;
     int LimitSeconds = 0;
+    std::string NotStopped;  // TimedOut, NoAnswer: as ScriptOpening's
 };
 
 // The preview's child serves frames of one script until its input ends. The window writes one

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <stdexcept>
+#include <utility>
 
 #include "avisynth/preview_child.h"
 #include "avisynth/script_opener.h"
@@ -61,7 +62,8 @@ bool WriteWithoutSigpipe(int fd, std::string_view bytes) {
 
 class PosixPreviewChild : public PreviewChild {
   public:
-    explicit PosixPreviewChild(PipedChild child) : child_(std::move(child)) {
+    PosixPreviewChild(PipedChild child, std::string program)
+        : child_(std::move(child)), program_(std::move(program)) {
         // Best effort: a larger pipe takes a frame in fewer turns between the processes.
         ::fcntl(child_.Output.get(), F_SETPIPE_SZ, kPipeSize);
         piece_.resize(kReadPiece);
@@ -92,6 +94,7 @@ class PosixPreviewChild : public PreviewChild {
                 if (timedOut_) {
                     opening.Result = ScriptOpening::Outcome::TimedOut;
                     opening.LimitSeconds = limitSeconds;
+                    opening.NotStopped = std::exchange(notStopped_, {});
                     return opening;
                 }
                 return EndedWithoutAnswer(status_, !heardAnything_);
@@ -99,6 +102,7 @@ class PosixPreviewChild : public PreviewChild {
                 Stop();
                 opening.Result = ScriptOpening::Outcome::NoAnswer;
                 opening.ExitCode = ExitCodeOf(status_);
+                opening.NotStopped = std::exchange(notStopped_, {});
                 return opening;
         }
     }
@@ -115,6 +119,7 @@ class PosixPreviewChild : public PreviewChild {
             // It reads no more: it has ended, or is about to.
             Stop();
             answer.ExitCode = ExitCodeOf(status_);
+            answer.NotStopped = std::exchange(notStopped_, {});
             return answer;
         }
         const FrameStreamReader::State state = Wait(limitSeconds, whileWaiting);
@@ -128,10 +133,12 @@ class PosixPreviewChild : public PreviewChild {
             // Gone, or not believed: a record out of turn, or what is not a record.
             Stop();
             answer.ExitCode = ExitCodeOf(status_);
+            answer.NotStopped = std::exchange(notStopped_, {});
             return answer;
         }
         answer.Result = FrameAnswer::Outcome::TimedOut;
         answer.LimitSeconds = limitSeconds;
+        answer.NotStopped = std::exchange(notStopped_, {});
         return answer;
     }
 
@@ -221,11 +228,11 @@ class PosixPreviewChild : public PreviewChild {
         return ended_;
     }
 
-    // Stops the child (a Windows program's Wine loader is that program itself) and reaps it.
+    // Stops the child and reaps it; one that does not end is left as it is, and said once.
     void Stop() {
         if (!ended_) {
-            ::kill(child_.Pid, SIGKILL);
-            while (::waitpid(child_.Pid, &status_, 0) < 0 && errno == EINTR) {
+            if (!StopChild(child_.Pid, status_)) {
+                notStopped_ = NotStoppedText(program_, child_.Pid);
             }
             ended_ = true;
         }
@@ -234,6 +241,8 @@ class PosixPreviewChild : public PreviewChild {
     }
 
     PipedChild child_;
+    std::string program_;  // the child's, as the window names it
+    std::string notStopped_;
     FrameStreamReader reader_;
     std::vector<char> piece_;
     int status_ = 0;
@@ -259,7 +268,8 @@ std::unique_ptr<PreviewChild> PreviewChild::Start(const std::string& program,
     }
     std::unique_ptr<PosixPreviewChild> child;
     try {
-        child = std::make_unique<PosixPreviewChild>(StartWithPipes(command.Arguments, true));
+        child = std::make_unique<PosixPreviewChild>(StartWithPipes(command.Arguments, true),
+                                                    command.Arguments[1]);
     } catch (const std::runtime_error& error) {
         throw std::runtime_error(std::string("AviSynth cannot be asked: ") + error.what());
     }

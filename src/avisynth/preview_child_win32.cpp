@@ -7,6 +7,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "avisynth/child_process_win32.h"
@@ -114,13 +115,17 @@ class AnswerReader {
 
 class Win32PreviewChild : public PreviewChild {
   public:
-    Win32PreviewChild(HANDLE process, HANDLE requests, HANDLE answers)
-        : process_(process), requests_(requests), answers_(answers), reader_(answers) {}
+    Win32PreviewChild(HANDLE process, HANDLE requests, HANDLE answers, std::string program)
+        : process_(process),
+          requests_(requests),
+          answers_(answers),
+          reader_(answers),
+          program_(std::move(program)) {}
 
     ~Win32PreviewChild() override {
         // Without requests the child ends by itself; one that does not is stopped.
         requests_.Close();
-        if (::WaitForSingleObject(process_.get(), kEndingMs) == WAIT_TIMEOUT) {
+        if (!stopped_ && ::WaitForSingleObject(process_.get(), kEndingMs) == WAIT_TIMEOUT) {
             Stop();
         }
     }
@@ -151,6 +156,7 @@ class Win32PreviewChild : public PreviewChild {
                 if (timedOut_) {
                     answer.Result = FrameAnswer::Outcome::TimedOut;
                     answer.LimitSeconds = limitSeconds;
+                    answer.NotStopped = TakeNotStopped();
                     return answer;
                 }
                 return Gone(answer);
@@ -173,18 +179,22 @@ class Win32PreviewChild : public PreviewChild {
     ScriptOpening TakeOpening() { return stream_.TakeOpening(); }
     bool TimedOut() const { return timedOut_; }
     unsigned long ExitCode() {
-        if (::WaitForSingleObject(process_.get(), kEndingMs) == WAIT_TIMEOUT) {
+        if (!stopped_ && ::WaitForSingleObject(process_.get(), kEndingMs) == WAIT_TIMEOUT) {
             Stop();
         }
         DWORD code = 0;
         ::GetExitCodeProcess(process_.get(), &code);
         return code;
     }
+    // One that does not end is left as it is, and said once.
     void Stop() {
         running_ = false;
-        ::TerminateProcess(process_.get(), 1);
-        ::WaitForSingleObject(process_.get(), INFINITE);
+        stopped_ = true;
+        if (!StopChild(process_.get())) {
+            notStopped_ = NotStoppedText(program_, ::GetProcessId(process_.get()));
+        }
     }
+    std::string TakeNotStopped() { return std::exchange(notStopped_, {}); }
 
   private:
     // Reads until a whole record came, the stream broke, the child is gone (NeedMore), the limit
@@ -238,6 +248,7 @@ class Win32PreviewChild : public PreviewChild {
         running_ = false;
         answer.Result = FrameAnswer::Outcome::NoAnswer;
         answer.ExitCode = ExitCode();
+        answer.NotStopped = TakeNotStopped();
         return answer;
     }
 
@@ -246,7 +257,10 @@ class Win32PreviewChild : public PreviewChild {
     Handle answers_;
     AnswerReader reader_;
     FrameStreamReader stream_;
+    std::string program_;  // the child's, as the window names it
+    std::string notStopped_;
     bool running_ = true;
+    bool stopped_ = false;  // killed: never waited for again
     bool timedOut_ = false;
 };
 
@@ -283,8 +297,8 @@ std::unique_ptr<PreviewChild> PreviewChild::Start(const std::string& program,
     // The child holds the only other ends now: each pipe ends when the child does.
     childRequests.Close();
     childAnswers.Close();
-    auto child =
-        std::make_unique<Win32PreviewChild>(process, requests.Release(), answers.Release());
+    auto child = std::make_unique<Win32PreviewChild>(process, requests.Release(), answers.Release(),
+                                                     ChildProgramName(program));
 
     opening = {};
     switch (child->AwaitOpening(limitSeconds, whileWaiting)) {
@@ -299,6 +313,7 @@ std::unique_ptr<PreviewChild> PreviewChild::Start(const std::string& program,
             if (child->TimedOut()) {
                 opening.Result = ScriptOpening::Outcome::TimedOut;
                 opening.LimitSeconds = limitSeconds;
+                opening.NotStopped = child->TakeNotStopped();
                 return nullptr;
             }
             break;
@@ -308,6 +323,7 @@ std::unique_ptr<PreviewChild> PreviewChild::Start(const std::string& program,
     }
     opening.Result = ScriptOpening::Outcome::NoAnswer;
     opening.ExitCode = child->ExitCode();
+    opening.NotStopped = child->TakeNotStopped();
     return nullptr;
 }
 

@@ -222,6 +222,9 @@ ScriptOpening OpenScriptInChild(const std::string& program, const std::string& s
     if (run.TimedOut) {
         opening.Result = ScriptOpening::Outcome::TimedOut;
         opening.LimitSeconds = limitSeconds;
+        if (run.NotStopped != 0) {
+            opening.NotStopped = NotStoppedText(command.Arguments[1], run.NotStopped);
+        }
         return opening;
     }
     opening = ReadAvisynthAnswer(run.Output);

@@ -58,10 +58,12 @@ ScriptOpening OpenScriptInChild(const std::string& program, const std::string& s
     while (::WaitForSingleObject(process, kCallbackIntervalMs) == WAIT_TIMEOUT) {
         TakeAvailable(readEnd, answer, kMaxAvisynthAnswer);
         if (::GetTickCount64() >= deadline) {
-            ::TerminateProcess(process, 1);
-            ::WaitForSingleObject(process, INFINITE);
             opening.Result = ScriptOpening::Outcome::TimedOut;
             opening.LimitSeconds = limitSeconds;
+            if (!StopChild(process)) {
+                opening.NotStopped =
+                    NotStoppedText(ChildProgramName(program), ::GetProcessId(process));
+            }
             return opening;
         }
         if (whileWaiting) {

@@ -15,6 +15,7 @@ namespace morvek {
 struct ChildOutput {
     bool TimedOut = false;  // stopped at the limit
     int Status = 0;         // as waitpid gives it
+    int NotStopped = 0;     // TimedOut, but still not ended a while after the kill: its process id
     std::string Output;     // at most the bytes asked for; the rest was read and dropped
 };
 
@@ -29,10 +30,23 @@ struct PipedChild {
 // Throws std::runtime_error with the system's reason when the program cannot be started.
 PipedChild StartWithPipes(std::vector<std::string> arguments, bool withInput);
 
+extern "C" {
+// Sends SIGKILL to the child `pid` (a Windows program's Wine loader is that program itself: this
+// stops both). A C name, so that a test program can stand between StopChild and the system with
+// the linker's --wrap and hold the kill back, as the kernel holds back the end of a child stuck in
+// it (tests/support/held_kills_posix.h).
+void KillChildProcess(int pid);
+}
+
+// Kills the child `pid` and reaps it, waiting for it at most kKilledChildWaitMs (runner/execute.h);
+// `status` as waitpid gives it. False when it had not ended by then: it is left as it is, unreaped,
+// and must not be waited for again.
+bool StopChild(int pid, int& status);
+
 // Runs `arguments` (the program's path first) with standard input and error on /dev/null and
 // nothing else open, reading its standard output; calls `whileWaiting` every few dozen
-// milliseconds, and kills the program after `limitMs`. Once the program has ended, only what is
-// already in the pipe is read: a process it left behind may hold the pipe open. Throws
+// milliseconds, and stops the program after `limitMs` (StopChild). Once the program has ended, only
+// what is already in the pipe is read: a process it left behind may hold the pipe open. Throws
 // std::runtime_error with the system's reason when the program cannot be started.
 ChildOutput RunForOutput(std::vector<std::string> arguments, int64_t limitMs, size_t maxOutput,
                          const std::function<void()>& whileWaiting);

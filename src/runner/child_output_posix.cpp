@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -14,6 +13,8 @@
 #include <stdexcept>
 
 #include "base/fd_posix.h"
+#include "runner/execute.h"
+#include "runner/spawn_attributes_posix.h"
 
 extern char** environ;
 
@@ -30,6 +31,21 @@ int64_t NowMs() {
 }
 
 }  // namespace
+
+bool StopChild(int pid, int& status) {
+    KillChildProcess(pid);
+    const int64_t deadline = NowMs() + kKilledChildWaitMs;
+    for (;;) {
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid || (done < 0 && errno != EINTR)) {
+            return true;
+        }
+        if (NowMs() >= deadline) {
+            return false;
+        }
+        ::usleep(10'000);
+    }
+}
 
 PipedChild StartWithPipes(std::vector<std::string> arguments, bool withInput) {
     int outputEnds[2];
@@ -58,25 +74,16 @@ PipedChild StartWithPipes(std::vector<std::string> arguments, bool withInput) {
     posix_spawn_file_actions_adddup2(&actions, writeEnd.get(), 1);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    // The child starts with default signal handling and nothing blocked, whatever the window does.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t noSignals;
-    sigset_t allSignals;
-    sigemptyset(&noSignals);
-    sigfillset(&allSignals);
-    posix_spawnattr_setsigmask(&attributes, &noSignals);
-    posix_spawnattr_setsigdefault(&attributes, &allSignals);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    const ChildSpawnAttributes attributes;
     std::vector<char*> argv;
     for (std::string& argument : arguments) {
         argv.push_back(argument.data());
     }
     argv.push_back(nullptr);
     pid_t pid = 0;
-    const int error = ::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    const int error =
+        ::posix_spawn(&pid, argv[0], &actions, attributes.get(), argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
     if (error != 0) {
         throw std::runtime_error(arguments[0] + ": " + std::strerror(error));
     }
@@ -118,9 +125,8 @@ ChildOutput RunForOutput(std::vector<std::string> arguments, int64_t limitMs, si
             break;
         }
         if (NowMs() >= deadline) {
-            // A Windows program's Wine loader is that program itself: this stops both.
-            ::kill(pid, SIGKILL);
-            while (::waitpid(pid, &run.Status, 0) < 0 && errno == EINTR) {
+            if (!StopChild(pid, run.Status)) {
+                run.NotStopped = pid;
             }
             run.TimedOut = true;
             return run;

@@ -5,6 +5,11 @@
 
 namespace morvek {
 
+// How long a child that was killed (the AviSynth check's, the preview's) is waited for before it is
+// left as it is: one stuck in the kernel, on a network share that is gone, ends only when the
+// system lets it, and the window must not freeze meanwhile.
+inline constexpr int kKilledChildWaitMs = 3000;
+
 // Whether a process was created, and if not, why, in words a user can act on ("not found",
 // "not executable", "not a program this system can run", "a Windows program; install Wine to run
 // it", ...).

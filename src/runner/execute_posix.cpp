@@ -1,7 +1,6 @@
 #include "runner/execute.h"
 
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "runner/command_line.h"
+#include "runner/spawn_attributes_posix.h"
 #include "runner/wine.h"
 
 extern char** environ;
@@ -71,28 +71,17 @@ std::string StartFailureReason(int error) {
 int Spawn(const std::string& program, bool searchPath, std::vector<char*>& argv,
           const std::string& currentDir, pid_t& pid) {
     posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
     posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_init(&attributes);
     if (!currentDir.empty()) {
         posix_spawn_file_actions_addchdir_np(&actions, currentDir.c_str());
     }
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    // The child starts with default signal handling and nothing blocked, whatever the window does.
-    sigset_t noSignals;
-    sigset_t allSignals;
-    sigemptyset(&noSignals);
-    sigfillset(&allSignals);
-    posix_spawnattr_setsigmask(&attributes, &noSignals);
-    posix_spawnattr_setsigdefault(&attributes, &allSignals);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    const int error =
-        searchPath
-            ? ::posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ)
-            : ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+    const ChildSpawnAttributes attributes;
+    const int error = searchPath ? ::posix_spawnp(&pid, program.c_str(), &actions, attributes.get(),
+                                                  argv.data(), environ)
+                                 : ::posix_spawn(&pid, program.c_str(), &actions, attributes.get(),
+                                                 argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
     return error;
 }
 

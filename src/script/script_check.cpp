@@ -95,8 +95,10 @@ void OpenWrittenScript(const std::string& written, Desktop& desktop) {
                                 "AviSynth cannot open " + path + ":\n\n" + opening.Error);
             break;
         case Outcome::TimedOut:
-            desktop.ShowMessage(kProgramName, path + ":\n\nAviSynth did not answer within " +
-                                                  std::to_string(opening.LimitSeconds) + " s");
+            desktop.ShowMessage(
+                kProgramName, path + ":\n\nAviSynth did not answer within " +
+                                  std::to_string(opening.LimitSeconds) + " s" +
+                                  (opening.NotStopped.empty() ? "" : "\n\n" + opening.NotStopped));
             break;
         case Outcome::NoAnswer: {
             char code[16];

@@ -61,6 +61,15 @@ TEST(OpenWrittenScript, ShowsTheClipInTheCaptionAndAnyFailureInOneBox) {
          "", ":\n\nCrop: YUV image can only be cropped by Mod 2 (left side).\n(movie.AVS, line 3)"},
         {test::Opening(Outcome::TimedOut, {}, "", 0, 30), "",
          ":\n\nAviSynth did not answer within 30 s"},
+        // ... and the child could not be stopped: it is named.
+        {[] {
+             ScriptOpening stuck = test::Opening(Outcome::TimedOut, {}, "", 0, 30);
+             stuck.NotStopped = "W:\\morvek.exe (process 7) could not be stopped";
+             return stuck;
+         }(),
+         "",
+         ":\n\nAviSynth did not answer within 30 s\n\nW:\\morvek.exe (process 7) could not be "
+         "stopped"},
         {test::Opening(Outcome::NoAnswer, {}, "", 0xC0000005), "",
          ":\n\nAviSynth ended without an answer (exit code 0xC0000005)"},
         // Under Wine: a name no Windows program can open, and a Wine without its 32-bit part.

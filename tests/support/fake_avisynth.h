@@ -18,7 +18,7 @@ inline FrameImage Pixel(int64_t number) {
 // The children started, as the user's AviSynth would serve them.
 struct FakeAvisynth {
     ScriptOpening Opening{
-        ScriptOpening::Outcome::Opened, {100, 25, 1, 720, 576, "YV12", 0, 0}, "", 0, 0};
+        ScriptOpening::Outcome::Opened, {100, 25, 1, 720, 576, "YV12", 0, 0}, "", 0, 0, {}};
     std::map<int64_t, FrameAnswer> Special;  // frames that do not come out as MakeFrame(n)
     std::function<FrameImage(int64_t)> MakeFrame = Pixel;
     std::vector<std::string> Log;  // "start <path>", "frame <n>", "end", "stopped" (killed)
@@ -36,7 +36,7 @@ struct FakeAvisynth {
                 return {FrameAnswer::Outcome::NoAnswer, number, {}, "", 128 + 9, 0};
             }
             FrameAnswer answer{
-                FrameAnswer::Outcome::Shown, number, avisynth_.MakeFrame(number), "", 0, 0};
+                FrameAnswer::Outcome::Shown, number, avisynth_.MakeFrame(number), "", 0, 0, {}};
             if (const auto special = avisynth_.Special.find(number);
                 special != avisynth_.Special.end()) {
                 answer = special->second;

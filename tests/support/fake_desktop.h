@@ -14,7 +14,7 @@ namespace morvek::test {
 inline ScriptOpening Opening(ScriptOpening::Outcome result, ClipFacts clip = {},
                              std::string error = {}, unsigned long exitCode = 0,
                              int limitSeconds = 0) {
-    return {result, std::move(clip), std::move(error), exitCode, limitSeconds};
+    return {result, std::move(clip), std::move(error), exitCode, limitSeconds, {}};
 }
 
 // A scripted Desktop: dialogs answer from a queue, messages and progress are recorded, and

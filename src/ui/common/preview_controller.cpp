@@ -22,6 +22,11 @@ std::string TwoDigits(int64_t value) {
     return (value < 10 ? "0" : "") + std::to_string(value);
 }
 
+// A text the window shows, with what it says of a child that could not be stopped.
+std::string AndNotStopped(std::string text, const std::string& notStopped) {
+    return notStopped.empty() ? text : text + "\n\n" + notStopped;
+}
+
 // Why the script gives nothing to show, as the window says it in place of the picture.
 std::string OpeningText(const ScriptOpening& opening, const std::string& path) {
     using Outcome = ScriptOpening::Outcome;
@@ -31,11 +36,13 @@ std::string OpeningText(const ScriptOpening& opening, const std::string& path) {
         case Outcome::Refused:
             return "AviSynth cannot open " + path + ":\n\n" + opening.Error;
         case Outcome::TimedOut:
-            return path + ":\n\nAviSynth did not answer within " +
-                   std::to_string(opening.LimitSeconds) + " s";
+            return AndNotStopped(path + ":\n\nAviSynth did not answer within " +
+                                     std::to_string(opening.LimitSeconds) + " s",
+                                 opening.NotStopped);
         case Outcome::NoAnswer:
-            return path + ":\n\nAviSynth ended without an answer (exit code " +
-                   ExitCodeText(opening.ExitCode) + ")";
+            return AndNotStopped(path + ":\n\nAviSynth ended without an answer (exit code " +
+                                     ExitCodeText(opening.ExitCode) + ")",
+                                 opening.NotStopped);
         case Outcome::NotChecked:
             return path + ":\n\nAviSynth cannot be asked: " + opening.Error;
         case Outcome::NoWine32:
@@ -328,13 +335,19 @@ void PreviewController::ShowWanted() {
         case FrameAnswer::Outcome::Failed:
             view_.ShowText(answer.Error);
             break;
-        case FrameAnswer::Outcome::TimedOut:
-            view_.ShowText("AviSynth did not make frame " + std::to_string(number) + " within " +
-                           std::to_string(answer.LimitSeconds) + " s; it was stopped.");
+        case FrameAnswer::Outcome::TimedOut: {
+            const std::string late = "AviSynth did not make frame " + std::to_string(number) +
+                                     " within " + std::to_string(answer.LimitSeconds) + " s";
+            view_.ShowText(answer.NotStopped.empty()
+                               ? late + "; it was stopped."
+                               : AndNotStopped(late + ".", answer.NotStopped));
             break;
+        }
         case FrameAnswer::Outcome::NoAnswer:
-            view_.ShowText("AviSynth ended while making frame " + std::to_string(number) +
-                           " (exit code " + ExitCodeText(answer.ExitCode) + ").");
+            view_.ShowText(AndNotStopped("AviSynth ended while making frame " +
+                                             std::to_string(number) + " (exit code " +
+                                             ExitCodeText(answer.ExitCode) + ").",
+                                         answer.NotStopped));
             break;
     }
     shown_ = number;

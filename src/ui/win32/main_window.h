@@ -75,7 +75,6 @@ class MainWindow : private WindowToolkit {
     static LRESULT CALLBACK ChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                       UINT_PTR row, DWORD_PTR self);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    void ShowError(const char* text);
 
     // window_layout.cpp: the controls, their fonts and places at the window's DPI.
     void Build();

@@ -6,32 +6,16 @@
 
 #include <exception>
 
-#include "model/program_name.h"
 #include "ui/win32/monitor_dpi.h"
 #include "ui/win32/preview_window.h"
+#include "ui/win32/window_entry.h"
 
 namespace morvek {
 
 LRESULT CALLBACK PreviewWindow::WindowProc(HWND window, UINT message, WPARAM wParam,
                                            LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-        ::SetWindowLongPtrA(window, GWLP_USERDATA,
-                            reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<PreviewWindow*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (self == nullptr) {
-        return ::DefWindowProcA(window, message, wParam, lParam);
-    }
-    if (message == WM_NCCREATE) {
-        self->window_ = window;
-    }
-    try {
-        return self->HandleMessage(message, wParam, lParam);
-    } catch (const std::exception& error) {
-        ::MessageBoxA(window, error.what(), kProgramName, MB_OK | MB_ICONERROR);
-    }
-    return 0;
+    return EnterWindow(window, message, wParam, lParam, &PreviewWindow::window_,
+                       &PreviewWindow::HandleMessage);
 }
 
 LRESULT CALLBACK PreviewWindow::SliderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
@@ -45,7 +29,7 @@ LRESULT CALLBACK PreviewWindow::SliderProc(HWND window, UINT message, WPARAM wPa
                     return 0;
                 }
             } catch (const std::exception& error) {
-                ::MessageBoxA(preview->window_, error.what(), kProgramName, MB_OK | MB_ICONERROR);
+                ShowEscapedError(preview->window_, error.what());
                 return 0;
             }
             break;

@@ -7,33 +7,15 @@
 
 #include <exception>
 
-#include "model/program_name.h"
 #include "ui/win32/control_styles.h"
 #include "ui/win32/main_window.h"
+#include "ui/win32/window_entry.h"
 
 namespace morvek {
 
 LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-        ::SetWindowLongPtrA(window, GWLP_USERDATA,
-                            reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<MainWindow*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (self == nullptr) {
-        return ::DefWindowProcA(window, message, wParam, lParam);
-    }
-    if (message == WM_NCCREATE) {
-        self->window_ = window;
-    }
-    try {
-        return self->HandleMessage(message, wParam, lParam);
-    } catch (const std::exception& error) {
-        self->ShowError(error.what());
-    } catch (...) {
-        self->ShowError("Unknown error");
-    }
-    return 0;
+    return EnterWindow(window, message, wParam, lParam, &MainWindow::window_,
+                       &MainWindow::HandleMessage);
 }
 
 LRESULT CALLBACK MainWindow::ChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
@@ -68,14 +50,10 @@ LRESULT CALLBACK MainWindow::ChildProc(HWND window, UINT message, WPARAM wParam,
                 break;
         }
     } catch (const std::exception& error) {
-        form->ShowError(error.what());
+        ShowEscapedError(form->window_, error.what());
         return 0;
     }
     return ::DefSubclassProc(window, message, wParam, lParam);
-}
-
-void MainWindow::ShowError(const char* text) {
-    ::MessageBoxA(window_, text, kProgramName, MB_OK | MB_ICONERROR);
 }
 
 LRESULT MainWindow::ControlColour(UINT message, HDC dc, HWND control) {

@@ -143,11 +143,13 @@ TEST_F(Preview, KeysPressedWhileTheScriptOpensCountOnceItIsOpen) {
 }
 
 TEST_F(Preview, AFrameAviSynthCannotMakeShowsItsTextAndAFailedChildIsReplaced) {
-    avisynth.Special[1] = {Outcome::Failed, 1, {}, "FluxSmooth: frame too small", 0, 0};
-    avisynth.Special[2] = {Outcome::TimedOut, 2, {}, "", 0, 0};
-    avisynth.Special[3] = {Outcome::NoAnswer, 3, {}, "", 0xC0000005, 0};
+    avisynth.Special[1] = {Outcome::Failed, 1, {}, "FluxSmooth: frame too small", 0, 0, {}};
+    avisynth.Special[2] = {Outcome::TimedOut, 2, {}, "", 0, 0, {}};
+    avisynth.Special[3] = {Outcome::NoAnswer, 3, {}, "", 0xC0000005, 0, {}};
+    avisynth.Special[4] = {
+        Outcome::TimedOut, 4, {}, "", 0, 0, "W:\\morvek.exe (process 7) could not be stopped"};
     controller.Open("/v/movie.avs");
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         controller.Key(PreviewKey::Next);
     }
     EXPECT_EQ(view.Shown,
@@ -156,13 +158,16 @@ TEST_F(Preview, AFrameAviSynthCannotMakeShowsItsTextAndAFailedChildIsReplaced) {
                                         "stopped.",
                                         "text AviSynth ended while making frame 3 (exit code "
                                         "0xC0000005).",
-                                        "frame 4"}));
-    EXPECT_EQ(view.Info, "Frame 4 of 100   0:00:00.160   720x576");
-    // A child that failed a frame goes on; one that hung or crashed is replaced.
-    EXPECT_EQ(avisynth.Log,
-              (std::vector<std::string>{"start /v/movie.avs", "frame 0", "frame 1", "frame 2",
-                                        "end", "start /v/movie.avs", "frame 3", "end",
-                                        "start /v/movie.avs", "frame 4"}));
+                                        "text AviSynth did not make frame 4 within 30 s.\n\n"
+                                        "W:\\morvek.exe (process 7) could not be stopped",
+                                        "frame 5"}));
+    EXPECT_EQ(view.Info, "Frame 5 of 100   0:00:00.200   720x576");
+    // A child that failed a frame goes on; one that hung or crashed is replaced, and one that could
+    // not be stopped is named.
+    EXPECT_EQ(avisynth.Log, (std::vector<std::string>{
+                                "start /v/movie.avs", "frame 0", "frame 1", "frame 2", "end",
+                                "start /v/movie.avs", "frame 3", "end", "start /v/movie.avs",
+                                "frame 4", "end", "start /v/movie.avs", "frame 5"}));
 }
 
 TEST_F(Preview, AFrameThatCannotBeHeldInMemorySaysSoAndThePreviewGoesOn) {
@@ -208,14 +213,17 @@ TEST_F(Preview, AScriptThatGivesNothingToShowSaysWhyInTheWindow) {
         ScriptOpening opening;
         const char* text;
     } cases[] = {
-        {{Result::Refused, {}, "Script error: there is no function named \"Blur2\"", 0, 0},
+        {{Result::Refused, {}, "Script error: there is no function named \"Blur2\"", 0, 0, {}},
          "text AviSynth cannot open /v/movie.avs:\n\nScript error: there is no function named "
          "\"Blur2\""},
-        {{Result::TimedOut, {}, "", 0, 30},
+        {{Result::TimedOut, {}, "", 0, 30, {}},
          "text /v/movie.avs:\n\nAviSynth did not answer within 30 s"},
-        {{Result::Opened, {10, 25, 1, 0, 0, "none", 48000, 2}, "", 0, 0},
+        {{Result::TimedOut, {}, "", 0, 30, "W:\\morvek.exe (process 7) could not be stopped"},
+         "text /v/movie.avs:\n\nAviSynth did not answer within 30 s\n\nW:\\morvek.exe (process 7) "
+         "could not be stopped"},
+        {{Result::Opened, {10, 25, 1, 0, 0, "none", 48000, 2}, "", 0, 0, {}},
          "text /v/movie.avs:\n\nThe script's clip has no video."},
-        {{Result::Opened, {10, 25, 1, 8192, 4320, "RGB32", 0, 0}, "", 0, 0},
+        {{Result::Opened, {10, 25, 1, 8192, 4320, "RGB32", 0, 0}, "", 0, 0, {}},
          "text /v/movie.avs:\n\nThe frames are 8192x4320: the preview shows frames of at most "
          "4096x4096 pixels (16777216 pixels, 16384 on a side)."},
     };

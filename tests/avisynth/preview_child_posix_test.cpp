@@ -1,9 +1,11 @@
 // The Linux parent of the preview's child. A shell script stands in for Wine and the child (the
 // real ones are in tests/avisynth_wine), so that each way a child can serve, stall or end is
 // certain.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,6 +15,8 @@
 #include "avisynth/preview_child.h"
 #include "base/text.h"
 #include "base/text_list.h"
+#include "held_kills_posix.h"
+#include "runner/execute.h"
 #include "temp_dir.h"
 #include "test_platform.h"
 
@@ -205,6 +209,29 @@ TEST_F(PreviewChildPosix, AnAnswerTheOwnerNoLongerWantsEndsTheChildAtOnce) {
               nullptr);
     EXPECT_EQ(opening.Result, ScriptOpening::Outcome::NoAnswer);
     EXPECT_TRUE(Gone(ChildPid()));
+}
+
+TEST_F(PreviewChildPosix, AChildThatOutlivesItsKillIsLeftAsItIsAndNamedOnce) {
+    ScriptOpening opening;
+    std::unique_ptr<PreviewChild> preview = Start("hang", opening);
+    ASSERT_NE(preview, nullptr);
+    const int pid = ChildPid();
+    {
+        const test::HeldKills stuck(std::chrono::milliseconds(kKilledChildWaitMs + 4000));
+        const FrameAnswer frame = preview->Frame(1, 1, {});
+        EXPECT_EQ(stuck.Held(), std::vector<int>{pid});
+        EXPECT_EQ(frame.Result, Outcome::TimedOut);
+        EXPECT_THAT(frame.NotStopped, testing::AllOf(testing::HasSubstr(child),
+                                                     testing::HasSubstr(std::to_string(pid))));
+        EXPECT_FALSE(preview->Running());
+        EXPECT_EQ(preview->Frame(2, 5, {}).NotStopped, "");
+        // Neither killed nor waited for again.
+        preview.reset();
+        EXPECT_EQ(stuck.Held().size(), 1u);
+        int status = 0;
+        EXPECT_EQ(::waitpid(pid, &status, WNOHANG), 0);
+    }
+    EXPECT_TRUE(test::ReapedAfterHeldKill(pid));
 }
 
 TEST_F(PreviewChildPosix, AChildThatDoesNotEndWithItsRequestsIsStopped) {

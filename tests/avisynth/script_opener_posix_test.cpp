@@ -1,17 +1,22 @@
 // The Linux side of asking the user's AviSynth: whether to ask at all, and how the child that Wine
 // starts is heard. A shell script stands in for Wine here (the real Wine and AviSynth are in the
 // Qt window's tests), so that each way a child can end is certain.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "avisynth/script_opener.h"
 #include "base/text.h"
 #include "base/text_list.h"
+#include "held_kills_posix.h"
+#include "runner/execute.h"
 #include "runner/wine.h"
 #include "temp_dir.h"
 #include "test_platform.h"
@@ -133,6 +138,26 @@ TEST_F(ScriptOpenerPosix, HearsEveryWayTheChildEnds) {
                 break;
         }
     }
+}
+
+TEST_F(ScriptOpenerPosix, AChildThatOutlivesItsKillIsLeftAsItIsAndNamed) {
+    const std::string script = tmp.Write("film.avs", "");
+    const ScopedEnv behaviour("MORVEK_FAKE_WINE", "hang");
+    int pid = 0;
+    {
+        const test::HeldKills stuck(std::chrono::milliseconds(kKilledChildWaitMs + 4000));
+        const ScriptOpening opening = OpenScriptInChild(child, script, 1, {});
+        pid = StrToInt(SplitLines(test::ReadAll(tmp / "bin/pid")).at(0));
+        EXPECT_EQ(stuck.Held(), std::vector<int>{pid});
+        EXPECT_EQ(opening.Result, Outcome::TimedOut);
+        EXPECT_THAT(opening.NotStopped, testing::AllOf(testing::HasSubstr(child),
+                                                       testing::HasSubstr(std::to_string(pid))));
+        // Given up on before its end, and left unreaped.
+        int status = 0;
+        EXPECT_EQ(::waitpid(pid, &status, WNOHANG), 0);
+    }
+    // Its end, once the system lets it, is still ours to reap.
+    EXPECT_TRUE(test::ReapedAfterHeldKill(pid));
 }
 
 TEST_F(ScriptOpenerPosix, ANameNoWindowsProgramCanOpenIsNotHandedOver) {
