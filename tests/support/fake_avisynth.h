@@ -33,7 +33,7 @@ struct FakeAvisynth {
             if (!whileWaiting()) {
                 // No longer wanted: the child is stopped at once.
                 End("stopped");
-                return {FrameAnswer::Outcome::NoAnswer, number, {}, "", 128 + 9, 0};
+                return {FrameAnswer::Outcome::NoAnswer, number, {}, "", 128 + 9, 0, {}};
             }
             FrameAnswer answer{
                 FrameAnswer::Outcome::Shown, number, avisynth_.MakeFrame(number), "", 0, 0, {}};
@@ -72,7 +72,7 @@ struct FakeAvisynth {
             Log.push_back("start " + path);
             if (!whileWaiting()) {
                 Log.push_back("stopped");
-                opening = {ScriptOpening::Outcome::NoAnswer, {}, "", 128 + 9, 0};
+                opening = {ScriptOpening::Outcome::NoAnswer, {}, "", 128 + 9, 0, {}};
                 return nullptr;
             }
             opening = Opening;

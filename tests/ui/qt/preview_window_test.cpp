@@ -99,7 +99,8 @@ TEST_F(PreviewWindow, AFrameLargerThanTheScreenIsScaledWithItsAspect) {
 }
 
 TEST_F(PreviewWindow, AviSynthsTextStandsInPlaceOfThePictureAndTheWindowGoesOn) {
-    avisynth.Special[1] = {FrameAnswer::Outcome::Failed, 1, {}, "Evaluate: division by zero"};
+    avisynth.Special[1] = {
+        FrameAnswer::Outcome::Failed, 1, {}, "Evaluate: division by zero", 0, 0, {}};
     QtPreviewWindow& window = Open();
     QTest::keyClick(&window, Qt::Key_Right);
     EXPECT_EQ(window.Picture()->Text(), QStringLiteral("Evaluate: division by zero"));
