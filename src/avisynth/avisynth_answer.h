@@ -17,6 +17,7 @@ struct ClipFacts {
     std::string ColourFormat;  // AviSynth's name of it: "YUY2", "RGB24", "YV12", ...
     int64_t AudioRate = 0;     // samples per second
     int64_t AudioChannels = 0;
+    int64_t AudioSamples = 0;  // per channel
 
     friend bool operator==(const ClipFacts&, const ClipFacts&) = default;
 };

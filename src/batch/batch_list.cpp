@@ -28,13 +28,14 @@ class BatchRun {
 }  // namespace
 
 BatchEntry::BatchEntry(const BatchList& list, size_t number, size_t total, std::string file,
-                       Desktop& desktop, StartFailures& failures)
+                       Desktop& desktop, StartFailures& failures, EntryFacts facts)
     : list_(list),
       number_(number),
       total_(total),
       file_(std::move(file)),
       desktop_(desktop),
-      failures_(failures) {}
+      failures_(failures),
+      facts_(std::move(facts)) {}
 
 void BatchEntry::Report(const std::string& step) {
     desktop_.ReportProgress({list_.Name, number_, total_, step, file_});
@@ -63,7 +64,7 @@ void BatchEntry::MadeNothing(const std::string& program, const std::string& what
 
 void ProcessList(const BatchList& list, WindowModel& model, Desktop& desktop,
                  const std::function<void(BatchEntry&)>& work,
-                 const std::function<void()>& afterLast) {
+                 const std::function<void()>& afterLast, const std::vector<EntryFacts>& facts) {
     const TextList& entries = (model.*list.Files).Lines;
     if (entries.Empty()) {
         return;
@@ -73,7 +74,11 @@ void ProcessList(const BatchList& list, WindowModel& model, Desktop& desktop,
     const size_t total = entries.Count();
     // An entry is finished once begun; the user may stop the batch between entries.
     for (size_t i = 0; i < total && !(i > 0 && desktop.StopRequested()); ++i) {
-        BatchEntry entry(list, i + 1, total, entries[i], desktop, failures);
+        EntryFacts entryFacts = i < facts.size() ? facts[i] : EntryFacts{};
+        if (!entryFacts.Run) {
+            continue;
+        }
+        BatchEntry entry(list, i + 1, total, entries[i], desktop, failures, std::move(entryFacts));
         work(entry);
     }
     if (afterLast) {

@@ -43,13 +43,22 @@ void ClearList(WindowModel& model) {
     (model.*List.Files).Lines.Clear();
 }
 
+// What is known of a listed file before its batch starts (the check of the list): whether it is
+// run, why not, and the clip AviSynth made of it where the check opened it.
+struct EntryFacts {
+    bool Run = true;
+    std::string WhyNot;
+    std::optional<ClipFacts> Clip;
+};
+
 // The entry a batch works on, and what its batch does for it.
 class BatchEntry {
   public:
     BatchEntry(const BatchList& list, size_t number, size_t total, std::string file,
-               Desktop& desktop, StartFailures& failures);
+               Desktop& desktop, StartFailures& failures, EntryFacts facts = {});
 
     const std::string& File() const { return file_; }
+    const EntryFacts& Facts() const { return facts_; }
 
     // Shows that `step` ("extracting") now runs for this entry.
     void Report(const std::string& step);
@@ -74,16 +83,19 @@ class BatchEntry {
     std::string file_;
     Desktop& desktop_;
     StartFailures& failures_;
+    EntryFacts facts_;
 };
 
 // "Process file(s)" of a group: `work` runs for every listed file in order while the group's
 // button is disabled; the button is given back, and the window told that no batch step runs any
 // more, however the batch ends. The user may stop the batch between entries; an entry once begun
 // is finished. After the last entry `afterLast` runs, then the programs that could not be started
-// or made nothing are named in one message. An empty list does nothing.
+// or made nothing are named in one message. An empty list does nothing. `facts`, when given, holds
+// one EntryFacts per listed file; the files it says not to run are left out.
 void ProcessList(const BatchList& list, WindowModel& model, Desktop& desktop,
                  const std::function<void(BatchEntry&)>& work,
-                 const std::function<void()>& afterLast = {});
+                 const std::function<void()>& afterLast = {},
+                 const std::vector<EntryFacts>& facts = {});
 
 // The window's two batch lists and the list actions of their controls.
 inline constexpr BatchList kAudioList{"Audio", &WindowModel::AudioFiles, &WindowModel::AudioDialog,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@ struct Progress {
     size_t Total = 0;
     std::string Step;  // "extracting", "encoding", "splitting", "indexing"
     std::string File;  // the entry being worked on
+    // The batch's estimate of the time its entries still need, once it can make one.
+    std::optional<int64_t> SecondsLeft;
+    size_t Failed = 0;  // entries of this batch that failed so far
 };
 
 // The one way an action reaches anything that is not the window model or a file: dialogs,
