@@ -38,7 +38,7 @@ BatchEntry::BatchEntry(const BatchList& list, size_t number, size_t total, std::
       facts_(std::move(facts)) {}
 
 void BatchEntry::Report(const std::string& step) {
-    desktop_.ReportProgress({list_.Name, number_, total_, step, file_});
+    desktop_.ReportProgress({list_.Name, number_, total_, step, file_, std::nullopt, 0});
 }
 
 StartResult BatchEntry::Run(const std::string& program, const std::string& commandLine,

@@ -201,7 +201,7 @@ StartFailures GenerateAVS(const std::string& inputs, const std::string& scriptPa
         return failures;
     }
     const std::string commandLine = DGIndexCommandLine(toolFolder, inputs, *output);
-    desktop.ReportProgress({"Indexing", 1, 1, "indexing", inputs});
+    desktop.ReportProgress({"Indexing", 1, 1, "indexing", inputs, std::nullopt, 0});
     const StartResult started = desktop.ExecuteAndWait(commandLine, toolFolder, false, true);
     desktop.ReportIdle();
     if (!started) {

@@ -79,7 +79,7 @@ void OpenWrittenScript(const std::string& written, Desktop& desktop) {
     // The script field is free text: a relative name was written from the current folder, and
     // AviSynth's child, started elsewhere, is given the whole path.
     const std::string path = AbsolutePath(written);
-    desktop.ReportProgress({"AviSynth", 0, 0, "opening", path});
+    desktop.ReportProgress({"AviSynth", 0, 0, "opening", path, std::nullopt, 0});
     const ScriptOpening opening = desktop.OpenScript(path);
     using Outcome = ScriptOpening::Outcome;
     if (opening.Result == Outcome::Opened) {

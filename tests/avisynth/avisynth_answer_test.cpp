@@ -12,8 +12,8 @@ using namespace std::string_literals;
 
 TEST(AvisynthAnswer, WhatTheChildWritesIsReadBackAsItWas) {
     // A clip with video, and one of audio alone, whose colour format the child names "none".
-    for (const ClipFacts& clip : {ClipFacts{1500, 30000, 1001, 700, 560, "YUY2", 48000, 2},
-                                  ClipFacts{0, 25, 1, 0, 0, "none", 44100, 1}}) {
+    for (const ClipFacts& clip : {ClipFacts{1500, 30000, 1001, 700, 560, "YUY2", 48000, 2, 0},
+                                  ClipFacts{0, 25, 1, 0, 0, "none", 44100, 1, 0}}) {
         ScriptOpening opened;
         opened.Result = Outcome::Opened;
         opened.Clip = clip;

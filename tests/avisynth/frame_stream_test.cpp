@@ -24,7 +24,7 @@ FrameImage Image(int width, int height) {
 ScriptOpening Opened() {
     ScriptOpening opening;
     opening.Result = ScriptOpening::Outcome::Opened;
-    opening.Clip = ClipFacts{1500, 25, 1, 3, 2, "YV12", 48000, 2};
+    opening.Clip = ClipFacts{1500, 25, 1, 3, 2, "YV12", 48000, 2, 0};
     return opening;
 }
 

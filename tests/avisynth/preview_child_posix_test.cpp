@@ -98,7 +98,7 @@ TEST_F(PreviewChildPosix, ServesTheFramesAskedForInOrderAndEndsWithItsOwner) {
     ScriptOpening opening;
     std::unique_ptr<PreviewChild> preview = Start("serve", opening);
     ASSERT_NE(preview, nullptr) << opening.Error;
-    EXPECT_EQ(opening.Clip, (ClipFacts{3, 25, 1, 2, 1, "RGB32", 0, 0}));
+    EXPECT_EQ(opening.Clip, (ClipFacts{3, 25, 1, 2, 1, "RGB32", 0, 0, 0}));
     EXPECT_EQ(SplitLines(test::ReadAll(tmp / "bin/args")),
               (std::vector<std::string>{child, "--preview", "-", "-",
                                         "Z:" + ReplaceAll(script, "/", "\\")}));

@@ -126,9 +126,11 @@ TEST_F(Shell, WhileAProgramRunsTheWindowIsBusyShowsTheStepAndTakesNoAction) {
     };
     shell.RunAction([](WindowModel& model, Desktop& desk) {
         model.CropTop.Text = "5";
-        desk.ReportProgress({"Audio", 1, 2, "extracting", test::Native("/v/a.avi")});
+        desk.ReportProgress(
+            {"Audio", 1, 2, "extracting", test::Native("/v/a.avi"), std::nullopt, 0});
         desk.ExecuteAndWait("a", "/", true, true);
-        desk.ReportProgress({"Audio", 2, 2, "extracting", test::Native("/v/b.avi")});
+        desk.ReportProgress(
+            {"Audio", 2, 2, "extracting", test::Native("/v/b.avi"), std::nullopt, 0});
         desk.ExecuteAndWait("b", "/", true, true);
         desk.ShowMessage("Morvek", "done");
     });
