@@ -135,6 +135,15 @@ std::string AsciiUpperCase(std::string_view text) {
     return result;
 }
 
+std::string ClockTime(int64_t seconds) {
+    seconds = seconds < 0 ? 0 : seconds;
+    const auto twoDigits = [](int64_t value) {
+        return (value < 10 ? "0" : "") + std::to_string(value);
+    };
+    return std::to_string(seconds / 3600) + ":" + twoDigits(seconds / 60 % 60) + ":" +
+           twoDigits(seconds % 60);
+}
+
 std::vector<std::string_view> Split(std::string_view text, char separator) {
     std::vector<std::string_view> pieces;
     size_t start = 0;

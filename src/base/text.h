@@ -44,6 +44,9 @@ constexpr bool IsAsciiWordChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
+// "1:02:03", "0:04:05": a count of seconds as hours, minutes and seconds; negative counts as 0.
+std::string ClockTime(int64_t seconds);
+
 // The pieces of `text` between its `separator`s, empty ones included: "a||b" gives
 // {"a", "", "b"}, and "" gives {""}. The pieces are views into `text`.
 std::vector<std::string_view> Split(std::string_view text, char separator);

@@ -10,7 +10,8 @@ namespace morvek {
 const std::string& WindowCaption();
 
 // The caption while an outside program runs for `progress`:
-// "Morvek V4.1 - Audio 2/5: encoding talk.avi".
+// "Morvek V4.1 - Audio 2/5: encoding talk.avi", and once the batch can tell how long the rest
+// takes: "... encoding talk.avi - about 1:52:00 left".
 std::string ProgressCaption(const Progress& progress);
 
 }  // namespace morvek
