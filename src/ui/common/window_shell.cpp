@@ -67,6 +67,9 @@ class WindowShell::ActionDesktop : public Desktop {
         inner_.ShowNote(text);
     }
     void ReportProgress(const Progress& progress) override {
+        // Stopping after the entry in progress means something while further entries follow; the
+        // stop control is offered as the step shows.
+        shell_.SetStoppable(!shell_.stopRequested_ && progress.Entry < progress.Total);
         shell_.SetCaption(ProgressCaption(progress));
         inner_.ReportProgress(progress);
     }
@@ -171,6 +174,13 @@ void WindowShell::SetCaption(const std::string& caption) {
     }
 }
 
+void WindowShell::SetStoppable(bool stoppable) {
+    if (stoppable != stoppable_) {
+        stoppable_ = stoppable;
+        toolkit_.SetStoppable(stoppable);
+    }
+}
+
 void WindowShell::RunAction(const Action& action) {
     Run(action, false);
 }
@@ -195,14 +205,16 @@ void WindowShell::Run(const Action& action, bool keepsNote) {
     }
     ShowChanges();
     EndBusy();
+    SetStoppable(false);
     SetCaption(restingCaption_);
     if (failed) {
         desktop_.ShowMessage(kProgramName, failure);
     }
     running_ = false;
-    if (stopRequested_) {
+    stopRequested_ = false;
+    if (closeAfterRun_) {
         // The user asked to close while a program ran and agreed to stop: now is the time.
-        stopRequested_ = false;
+        closeAfterRun_ = false;
         toolkit_.CloseWindow();
     }
 }
@@ -214,6 +226,12 @@ void WindowShell::Click(const ControlSpec& control) {
 }
 
 void WindowShell::KeyDown(uint16_t key, unsigned shift) {
+    if (running_) {
+        if (key == kStopKeyCode && shift == 0) {
+            AskToStop();
+        }
+        return;
+    }
     Run([key, shift](WindowModel& model, Desktop&) { RenameAVS(model, key, shift); }, true);
     if (key == kPreviewKeyCode && shift == 0) {
         Run(PreviewScript, true);
@@ -243,12 +261,22 @@ void WindowShell::Drop(const ControlSpec& list, const std::vector<std::string>& 
     }
 }
 
+void WindowShell::AskToStop() {
+    // Stopping in the middle of a program would leave its output half written.
+    if (stoppable_ && toolkit_.AskYesNo(kProgramName, kStopQuestion)) {
+        stopRequested_ = true;
+        SetStoppable(false);
+    }
+}
+
 bool WindowShell::CloseRequested(bool shown) {
     if (busy_) {
-        // Stopping in the middle of a program would leave its output half written.
         if (!stopRequested_ && toolkit_.AskYesNo(kProgramName, kStopQuestion)) {
             stopRequested_ = true;
+            SetStoppable(false);
         }
+        // A batch the user already agreed to stop closes the window too when it ends.
+        closeAfterRun_ = stopRequested_;
         return false;
     }
     if (running_) {

@@ -12,6 +12,9 @@
 
 namespace morvek {
 
+// Esc: while a batch runs, asks whether to stop it after the file in progress.
+inline constexpr uint16_t kStopKeyCode = 0x1B;
+
 // What every toolkit's main window does alike, without any toolkit: it owns the window model and
 // is the one place where actions run. The toolkit builds the controls from ControlTable(), hands
 // the user's clicks, keys, drops and close requests to the shell, and the shell reads and writes
@@ -44,15 +47,20 @@ class WindowShell {
     // A click on a control with a click action.
     void Click(const ControlSpec& control);
     // Every key pressed while the window is active, before the focused control sees it; the
-    // key goes on to the control whatever happens here.
+    // key goes on to the control whatever happens here. While a batch runs, the busy window
+    // hands only Esc on, which asks as AskToStop does.
     void KeyDown(uint16_t key, unsigned shift);
+    // The user's stop control, and Esc: while a batch runs, asks whether to stop after the file
+    // in progress; on Yes the running action starts no further entry and the window stays open.
+    void AskToStop();
     // Files dropped on a list: those its Browse dialog would list are taken as Browse takes
     // them; the others are named in one message and change nothing.
     void Drop(const ControlSpec& list, const std::vector<std::string>& files);
     // The user (or CloseWindow) asks to close the window; whether it may close now. `shown`:
     // whether the window was ever shown, since only a window the user saw writes the settings.
-    // While an outside program runs, asks whether to stop after the file in progress; on Yes the
-    // running action starts no further entry and the window closes once it ends.
+    // While an outside program runs, asks whether to stop after the file in progress (unless the
+    // user already asked to stop); on Yes the running action starts no further entry and the
+    // window closes once it ends.
     bool CloseRequested(bool shown);
 
     bool ActionRunning() const { return running_; }
@@ -61,6 +69,8 @@ class WindowShell {
     // something to the user.
     bool Busy() const { return busy_; }
     bool StopRequested() const { return stopRequested_; }
+    // While a batch works on an entry that is not its last, unless the user asked to stop it.
+    bool Stoppable() const { return stoppable_; }
     // Whether an action asked the application to end (Init without its configuration file).
     bool TerminateRequested() const { return terminateRequested_; }
 
@@ -78,6 +88,7 @@ class WindowShell {
     void ShowChanges();
     void EndBusy();
     void SetCaption(const std::string& caption);
+    void SetStoppable(bool stoppable);
 
     WindowToolkit& toolkit_;
     Desktop& desktop_;
@@ -90,6 +101,8 @@ class WindowShell {
     bool running_ = false;
     bool busy_ = false;
     bool stopRequested_ = false;
+    bool closeAfterRun_ = false;
+    bool stoppable_ = false;
     bool terminateRequested_ = false;
     int programsRunning_ = 0;
 };

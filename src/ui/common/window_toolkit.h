@@ -66,6 +66,10 @@ class WindowToolkit {
     // Other windows of the program (a question, a message box) take input as usual.
     virtual void SetBusy(bool busy) = 0;
 
+    // While a batch runs that the user may stop: the window offers its stop control (Esc works
+    // whether or not), which calls the shell's AskToStop even though the window is busy.
+    virtual void SetStoppable(bool stoppable) = 0;
+
     // Asks the window to close as if the user had closed it; the toolkit calls the shell's
     // CloseRequested as for any close.
     virtual void CloseWindow() = 0;

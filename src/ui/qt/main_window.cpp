@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
@@ -43,8 +45,18 @@ uint16_t KeyCodeOf(int key) {
     if (key == Qt::Key_F5) {
         return kPreviewKeyCode;
     }
+    if (key == Qt::Key_Escape) {
+        return kStopKeyCode;
+    }
     return key >= 0x20 && key <= 0x7E ? static_cast<uint16_t>(key) : 0;
 }
+
+// The stop button stands in the source group's empty bottom left corner, left of its Browse
+// button, and shows only while a batch runs, so the window's layout stays as it is.
+constexpr int kStopX = 8;
+constexpr int kStopY = 192;
+constexpr int kStopWidth = 120;
+constexpr int kStopHeight = 25;
 
 // What the user does to a window with mouse, keyboard and drag and drop; painting, moving and
 // closing are not among them.
@@ -142,6 +154,16 @@ void QtMainWindow::Build() {
     }
     client_->setFixedSize(client.right() + 1, client.bottom() + 1);
 
+    stop_ = new QPushButton(QStringLiteral("Stop after this file"),
+                            Control(QStringLiteral("GroupBox1")));
+    stop_->setObjectName(QStringLiteral("StopButton"));
+    stop_->setGeometry(Scaled(kStopX, kStopY, kStopWidth, kStopHeight, scale_));
+    stop_->hide();
+    // A mouse target only: the keyboard has Esc, and the focus stays where the user typed.
+    stop_->setFocusPolicy(Qt::NoFocus);
+    connect(stop_, &QPushButton::clicked, this, [this] { shell_.AskToStop(); });
+    controls_.insert(stop_->objectName(), stop_);
+
     // On a screen smaller than the window the content scrolls; otherwise no scroll bar shows.
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName(QStringLiteral("Scroll"));
@@ -221,6 +243,10 @@ void QtMainWindow::SetBusy(bool busy) {
     QApplication::restoreOverrideCursor();
 }
 
+void QtMainWindow::SetStoppable(bool stoppable) {
+    stop_->setVisible(stoppable);
+}
+
 void QtMainWindow::CloseWindow() {
     close();
 }
@@ -265,7 +291,7 @@ bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (!handle && !widget) {
         return QWidget::eventFilter(watched, event);
     }
-    if (busy_ && IsUserInput(event->type())) {
+    if (busy_ && IsUserInput(event->type()) && !PassesWhileBusy(watched, event)) {
         return true;  // discarded, never delivered later
     }
     if (widget && event->type() == QEvent::KeyPress) {
@@ -273,6 +299,9 @@ bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
         const uint16_t code = KeyCodeOf(key->key());
         const unsigned shift = ShiftStateOf(key->modifiers());
         shell_.KeyDown(code, shift);
+        if (busy_) {
+            return true;  // Esc asked its question; the controls take no key meanwhile
+        }
         // The preview key is the window's own and no control's: a control that does not take it
         // would pass it on to each of its parents, which pass this filter again, and the preview
         // would be opened anew for each (the keys pressed in it meanwhile lost to the opening).
@@ -282,6 +311,30 @@ bool QtMainWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     // The key goes on to the focused control.
     return QWidget::eventFilter(watched, event);
+}
+
+bool QtMainWindow::PassesWhileBusy(QObject* watched, QEvent* event) const {
+    switch (event->type()) {
+        case QEvent::KeyPress:
+            // On to the window's key preview, which asks whether to stop.
+            return static_cast<const QKeyEvent*>(event)->key() == Qt::Key_Escape;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick: {
+            if (!stop_->isVisible()) {
+                return false;
+            }
+            if (watched == stop_) {
+                return true;
+            }
+            // From the platform, to the window's handle: only a click on the stop button.
+            const auto* mouse = static_cast<const QMouseEvent*>(event);
+            return watched == windowHandle() &&
+                   stop_->rect().contains(stop_->mapFromGlobal(mouse->globalPosition().toPoint()));
+        }
+        default:
+            return false;
+    }
 }
 
 void QtMainWindow::closeEvent(QCloseEvent* event) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+class QPushButton;
 class QScrollArea;
 
 #include "model/desktop.h"
@@ -56,6 +57,8 @@ class QtMainWindow : public QWidget, private WindowToolkit {
     void BuildControl(const ControlSpec& row);
     QWidget* Widget(const ControlSpec& row) const;
     void FitTo(QSize size);
+    // Whether input that reaches the busy window still goes through: Esc and the stop button.
+    bool PassesWhileBusy(QObject* watched, QEvent* event) const;
 
     // WindowToolkit
     ControlValue ReadValue(const ControlSpec& control) override;
@@ -64,6 +67,7 @@ class QtMainWindow : public QWidget, private WindowToolkit {
     bool AskYesNo(const std::string& caption, const std::string& question) override;
     void SetCaption(const std::string& caption) override;
     void SetBusy(bool busy) override;
+    void SetStoppable(bool stoppable) override;
     void CloseWindow() override;
 
     CheckBoxStyle checkBoxStyle_;
@@ -71,6 +75,7 @@ class QtMainWindow : public QWidget, private WindowToolkit {
     QHash<QString, QWidget*> controls_;
     QWidget* client_ = nullptr;  // every control; scrolled on small screens
     QScrollArea* scroll_ = nullptr;
+    QPushButton* stop_ = nullptr;  // shown while a batch runs that may be stopped
     bool framed_ = false;
     QString face_;
     double scale_ = 1.0;

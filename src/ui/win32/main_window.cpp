@@ -136,6 +136,9 @@ bool MainWindow::PreTranslate(MSG& message) {
         return false;
     }
     if (busy_) {
+        if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) {
+            shell_.KeyDown(kStopKeyCode, PressedShiftKeys());
+        }
         Discard(message);
         return true;
     }
@@ -235,6 +238,11 @@ void MainWindow::SetBusy(bool busy) {
     }
     busy_ = busy;
     ::SetCursor(::LoadCursorA(nullptr, busy ? IDC_WAIT : IDC_ARROW));
+}
+
+void MainWindow::SetStoppable(bool stoppable) {
+    ::EnableMenuItem(::GetSystemMenu(window_, FALSE), kStopCommand,
+                     MF_BYCOMMAND | (stoppable ? MF_ENABLED : MF_GRAYED));
 }
 
 void MainWindow::CloseWindow() {

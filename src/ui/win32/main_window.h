@@ -52,7 +52,9 @@ class MainWindow : private WindowToolkit {
 
     // The message loop's look at a message before it is dispatched: keys pressed in the window
     // go to the key preview first, Tab moves between controls, and while a program runs the
-    // user's input on the window is dropped. True when the message needs no dispatching.
+    // user's input on the window is dropped but for Esc, which asks whether to stop the batch
+    // (as the system menu's "Stop after this file" does). True when the message needs no
+    // dispatching.
     bool PreTranslate(MSG& message);
 
     // Handles every message waiting for this thread; the runner calls it every few dozen
@@ -70,6 +72,9 @@ class MainWindow : private WindowToolkit {
     static constexpr DWORD kWindowExStyle = WS_EX_CONTROLPARENT;
     static constexpr int kFirstRowId = 100;
     static constexpr int kFirstLineId = 1000;
+    // The system menu's "Stop after this file"; the system keeps the low four bits of its
+    // commands to itself.
+    static constexpr UINT kStopCommand = 0x0110;
 
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK ChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
@@ -114,6 +119,7 @@ class MainWindow : private WindowToolkit {
     bool AskYesNo(const std::string& caption, const std::string& question) override;
     void SetCaption(const std::string& caption) override;
     void SetBusy(bool busy) override;
+    void SetStoppable(bool stoppable) override;
     void CloseWindow() override;
 
     WindowShell shell_;

@@ -61,6 +61,11 @@ void MainWindow::Build() {
     if (window_ == nullptr) {
         throw std::runtime_error("The main window could not be created");
     }
+    // Reached with the mouse while the busy window drops clicks on its controls: the system menu
+    // is the frame's. Greyed until a batch runs.
+    HMENU systemMenu = ::GetSystemMenu(window_, FALSE);
+    ::AppendMenuA(systemMenu, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuA(systemMenu, MF_STRING | MF_GRAYED, kStopCommand, "Stop after this file");
     if (dpi_ <= 0) {
         // The monitor the system opens the window on.
         dpi_ = WindowDpi(window_);

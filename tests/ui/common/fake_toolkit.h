@@ -26,6 +26,7 @@ class FakeToolkit : public WindowToolkit {
     std::vector<Write> Writes;
     std::vector<std::string> Captions;
     std::vector<bool> BusyChanges;
+    std::vector<bool> StoppableChanges;
     std::vector<std::string> Questions;
     std::deque<bool> Answers;  // the user's answers; without one, No
     WindowShell* Shell = nullptr;
@@ -67,6 +68,7 @@ class FakeToolkit : public WindowToolkit {
     }
     void SetCaption(const std::string& caption) override { Captions.push_back(caption); }
     void SetBusy(bool busy) override { BusyChanges.push_back(busy); }
+    void SetStoppable(bool stoppable) override { StoppableChanges.push_back(stoppable); }
     // As a toolkit does: the close goes through the shell's rule.
     void CloseWindow() override {
         ++CloseRequests;

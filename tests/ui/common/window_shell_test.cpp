@@ -228,6 +228,94 @@ TEST_F(Shell, ACloseDuringABatchAsksAndYesStopsAfterTheEntryThenClosesNormally) 
     }
 }
 
+// Esc or the stop control during the same batch: Yes ends it after the entry in progress and the
+// window stays; a close afterwards closes it once the entry ends, without asking again.
+TEST_F(Shell, EscOrTheStopControlDuringABatchAsksAndYesStopsAfterTheEntryTheWindowStays) {
+    InstallTool("fake_avs2wav", prog + "avs2wav.exe");
+    const std::vector<std::string> entries = {tmp.Write("a.avi", "x"), tmp.Write("b.avi", "x"),
+                                              tmp.Write("c.avi", "x")};
+    // Without a key: the stop control.
+    const struct {
+        const char* name;
+        uint16_t key;
+        unsigned shift;
+        bool yes;
+        bool closeToo;
+        size_t runs;
+        size_t questions;
+        bool closed;
+    } cases[] = {
+        {"Esc, Yes", kStopKeyCode, 0, true, false, 1, 1, false},
+        {"stop control, Yes", 0, 0, true, false, 1, 1, false},
+        // Not asked at the last entry: no entry follows that could be left out.
+        {"Esc, No", kStopKeyCode, 0, false, false, 3, 2, false},
+        {"Shift+Esc", kStopKeyCode, kShift, true, false, 3, 0, false},
+        {"Esc, Yes, then close", kStopKeyCode, 0, true, true, 1, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteIni();
+        ToolLog log(tmp / "calls.log");
+        FakeToolkit user;
+        WindowShell window(user, desktop);
+        user.Shell = &window;
+        window.Create();
+        user.Values["Memo5"].Lines = entries;
+        user.Answers = {c.yes};
+        std::vector<bool> stoppable;
+        desktop.WhileRunning = [&] {
+            stoppable.push_back(window.Stoppable());
+            if (c.key != 0) {
+                window.KeyDown(c.key, c.shift);
+            } else {
+                window.AskToStop();
+            }
+            if (c.closeToo) {
+                EXPECT_FALSE(window.CloseRequested(true));
+            }
+        };
+        window.Click(Row("Button8"));
+        desktop.WhileRunning = nullptr;
+
+        EXPECT_EQ(log.Calls().size(), c.runs);
+        EXPECT_EQ(user.Questions.size(), c.questions);
+        if (!user.Questions.empty()) {
+            EXPECT_EQ(user.Questions[0], "Stop after the file in progress?");
+        }
+        EXPECT_TRUE(stoppable[0]);
+        if (c.runs == entries.size()) {
+            EXPECT_FALSE(stoppable.back()) << "at the last entry";
+        }
+        EXPECT_EQ(user.Closed, c.closed);
+        EXPECT_FALSE(window.Stoppable());
+        EXPECT_EQ(user.StoppableChanges.front(), true);
+        EXPECT_EQ(user.StoppableChanges.back(), false);
+        // The next batch runs whole: the stop was for the one that ran.
+        if (!c.closed) {
+            desktop.WhileRunning = nullptr;
+            window.Click(Row("Button8"));
+            EXPECT_EQ(log.Calls().size(), c.runs + 3);
+        }
+        std::filesystem::remove(tmp / "calls.log");
+    }
+}
+
+TEST_F(Shell, EscOutsideABatchAsksNothingAndOpeningAScriptIsNoBatchToStop) {
+    Create();
+    shell.KeyDown(kStopKeyCode, 0);
+    shell.AskToStop();
+    desktop.Avisynth = test::Opening(ScriptOpening::Outcome::Opened);
+    desktop.WhileRunning = [&] {
+        EXPECT_FALSE(shell.Stoppable());
+        shell.KeyDown(kStopKeyCode, 0);
+        shell.AskToStop();
+    };
+    shell.RunAction(
+        [](WindowModel&, Desktop& desk) { OpenWrittenScript(test::Native("/v/movie.AVS"), desk); });
+    EXPECT_TRUE(toolkit.Questions.empty());
+    EXPECT_TRUE(toolkit.StoppableChanges.empty());
+}
+
 TEST_F(Shell, ClosingWritesTheSettingsOnlyForAWindowTheUserSaw) {
     Create();
     toolkit.Values["Edit9"].Text = "abc";

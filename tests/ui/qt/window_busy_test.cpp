@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
+#include <filesystem>
+#include <functional>
 
 #include "tool_calls.h"
 #include "window_fixture.h"
@@ -145,6 +147,52 @@ TEST_F(WindowBusy, ACloseDuringARunAsksAndYesEndsTheBatchAfterTheEntryThenCloses
     EXPECT_EQ(Questions, std::vector<std::string>{"Stop after the file in progress?"});
     EXPECT_FALSE(form->isVisible());
     EXPECT_NE(ReadAll(prog + "Morvek.ini").find("IOFade=77"), std::string::npos);
+}
+
+// Esc from the platform's keyboard, or a click from its mouse on the stop button that shows
+// while the batch runs: Yes ends the batch after the entry in progress, and the window stays.
+TEST_F(WindowBusy, EscOrTheStopButtonDuringARunAsksAndYesEndsTheBatchTheWindowStays) {
+    const std::vector<std::string> files = {tmp.Write("v/a.avi", "x"), tmp.Write("v/b.avi", "x"),
+                                            tmp.Write("v/c.avi", "x")};
+    const struct {
+        const char* name;
+        std::function<void()> stop;
+    } cases[] = {
+        {"Esc", [this] { QueueKey(Qt::Key_Escape, Qt::NoModifier); }},
+        {"stop button", [this] { QueueClick("StopButton"); }},
+    };
+    Show();
+    auto* stop = Get<QPushButton>("StopButton");
+    EXPECT_FALSE(stop->isVisible());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(log.Path());
+        Questions.clear();
+        desktop.ChooseFiles(files);
+        Click("Button7");
+        int runs = 0;
+        bool shown = false;
+        desktop.WhileRunning = [&] {
+            if (runs++ == 0) {
+                shown = stop->isVisible();
+                Answer(true);
+                c.stop();
+                // Other input meanwhile stays dropped.
+                QueueClick("Button6");
+            }
+        };
+        Click("Button8");
+        desktop.WhileRunning = nullptr;
+        QCoreApplication::processEvents();
+
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(log.Calls().size(), 1u);
+        EXPECT_EQ(Questions, std::vector<std::string>{"Stop after the file in progress?"});
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_FALSE(stop->isVisible());
+        EXPECT_EQ(ListText("Memo5"), files[0] + "\n" + files[1] + "\n" + files[2]);
+        Click("Button6");
+    }
 }
 
 TEST_F(WindowBusy, TypingInsideTheTextKeepsTheCursorAndCtrlRStillWorks) {

@@ -104,7 +104,12 @@ void SystemDialogs::Answer(HWND dialog) {
     }
     const std::wstring message = MessageOf(dialog);
     MessageBoxes.push_back({TextOf(dialog), SystemTextFromWide(message), owner, message});
-    ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    int button = IDOK;
+    if (!pressed_.empty()) {
+        button = pressed_.front();
+        pressed_.pop_front();
+    }
+    ::PostMessageA(dialog, WM_COMMAND, button, 0);
 }
 
 }  // namespace morvek::test

@@ -10,8 +10,9 @@ namespace morvek::test {
 
 // Answers the system's own dialogs that the window opens on this thread, as a user would, and
 // keeps what they showed. It watches for dialog windows as they become active (a CBT hook):
-// a message box is answered with its default button; an open-file dialog gets the next queued
-// text typed into its file name box and Open pressed, or is cancelled when none is queued.
+// a message box is answered with its default button or the one queued by Press; an open-file dialog
+// gets the next queued text typed into its file name box and Open pressed, or is cancelled when
+// none is queued.
 class SystemDialogs {
   public:
     SystemDialogs();
@@ -23,6 +24,8 @@ class SystemDialogs {
     // names in double quotes; in the system's 8-bit text, or as UTF-16 for names it cannot hold.
     void Type(const std::string& fileNames);
     void Type(std::wstring fileNames) { typed_.push_back(std::move(fileNames)); }
+    // The button the next message box gets pressed (IDYES, IDNO, ...) instead of its default.
+    void Press(int button) { pressed_.push_back(button); }
 
     struct Shown {
         std::string Caption;
@@ -39,6 +42,7 @@ class SystemDialogs {
 
     HHOOK hook_;
     std::deque<std::wstring> typed_;
+    std::deque<int> pressed_;
     std::vector<HWND> answered_;
 };
 

@@ -66,6 +66,24 @@ class CaptionLog {
     HHOOK hook_;
 };
 
+// The system menu's item that stops a batch: its command, and whether it can be chosen now.
+struct StopItem {
+    UINT Command = 0;
+    bool Enabled = false;
+};
+StopItem FindStopItem(HWND window) {
+    HMENU menu = ::GetSystemMenu(window, FALSE);
+    for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+        char text[64] = {};
+        ::GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+        if (std::string(text) == "Stop after this file") {
+            return {::GetMenuItemID(menu, i),
+                    (::GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_GRAYED) == 0};
+        }
+    }
+    return {};
+}
+
 class WindowActions : public ::testing::Test {
   protected:
     WindowActions() {
@@ -227,6 +245,56 @@ TEST_F(WindowActions, AudioBatchRunsTheToolsWhileTheBusyWindowDropsClicks) {
     ::PostMessageA(clear, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
     window->PumpMessages();
     EXPECT_EQ(Text("Memo5"), "");
+}
+
+// Esc, or the system menu's item (the frame's, so the busy window does not drop it), while the
+// first of three entries is worked on: Yes ends the batch after it, and the window stays.
+TEST_F(WindowActions, EscOrTheSystemMenuDuringABatchAsksAndYesEndsItAfterTheEntry) {
+    InstallTool("slow_record", prog + "avs2wav.exe");
+    WriteAll(vdub + "VirtualDub.exe", "");
+    const std::vector<std::string> files = {Avi("a.avi"), Avi("b.avi"), Avi("c.avi")};
+    Open();
+    const StopItem idle = FindStopItem(window->Handle());
+    ASSERT_NE(idle.Command, 0u);
+    EXPECT_FALSE(idle.Enabled);
+    for (const bool viaMenu : {false, true}) {
+        SCOPED_TRACE(viaMenu ? "system menu" : "Esc");
+        ToolLog log{tmp / (viaMenu ? "menu.log" : "esc.log")};
+        dialogs.MessageBoxes.clear();
+        Click("Button6");
+        Drop("Memo5", files);
+        window->PumpMessages();
+        ASSERT_EQ(dialogs.MessageBoxes.size(), 0u);
+
+        bool enabled = false;
+        CaptionLog captions(window->Handle());
+        captions.OnCaption = [&](const std::string& caption) {
+            if (caption.find("1/3: extracting") == std::string::npos) {
+                return;
+            }
+            enabled = FindStopItem(window->Handle()).Enabled;
+            dialogs.Press(IDYES);
+            if (viaMenu) {
+                ::PostMessageA(window->Handle(), WM_SYSCOMMAND, idle.Command, 0);
+            } else {
+                ::PostMessageA(Control("Edit1"), WM_KEYDOWN, VK_ESCAPE, 1);
+            }
+            // Other input meanwhile stays dropped.
+            ::PostMessageA(Control("Button6"), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+            ::PostMessageA(Control("Button6"), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        };
+        Click("Button8");
+        window->PumpMessages();
+
+        EXPECT_TRUE(enabled);
+        EXPECT_EQ(log.Calls().size(), 1u);
+        ASSERT_FALSE(dialogs.MessageBoxes.empty());
+        EXPECT_EQ(dialogs.MessageBoxes[0].Text, "Stop after the file in progress?");
+        EXPECT_NE(window->Handle(), nullptr);
+        EXPECT_TRUE(::IsWindowVisible(window->Handle()));
+        EXPECT_FALSE(FindStopItem(window->Handle()).Enabled);
+        EXPECT_EQ(Text("Memo5"), files[0] + "\r\n" + files[1] + "\r\n" + files[2]);
+    }
 }
 
 TEST_F(WindowActions, FilesDroppedOnAListAreTakenAsItsBrowseTakesThem) {
