@@ -9,9 +9,9 @@ namespace morvek {
 
 // The running program's Desktop, as every toolkit's is built. The toolkit gives its open-file
 // dialog, its message box, the end of its event loop, and what its window does while it waits for
-// an outside program; the rest is alike: the real process runner, the executable's folder, and
-// no progress display of its own, since the window shell that wraps this desktop shows a batch's
-// steps in the caption.
+// an outside program; the rest is alike: the real process runner and the executable's folder. The
+// window shell that wraps this desktop shows a batch's steps in the caption; a toolkit may show
+// its progress beside the window's button too (the task bar, the dock), else it shows none here.
 class ToolkitDesktop : public Desktop {
   public:
     // runner/execute.h's, handling the window's events while it waits.

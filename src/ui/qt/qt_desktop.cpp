@@ -109,6 +109,14 @@ void QtDesktop::ScriptWritten(const std::string& path) {
     }
 }
 
+void QtDesktop::ReportProgress(const Progress& progress) {
+    launcher_.Show(TaskProgressOf(progress));
+}
+
+void QtDesktop::ReportIdle() {
+    launcher_.Show({});
+}
+
 void WhileProgramRuns() {
     // Every event is handled: the window repaints, a close request is answered, and the busy
     // window discards the user's input rather than keeping it for later.

@@ -8,6 +8,7 @@
 
 #include "avisynth/script_opener.h"
 #include "ui/common/toolkit_desktop.h"
+#include "ui/qt/launcher_entry.h"
 #include "ui/qt/preview_window.h"
 
 class QFileDialog;
@@ -49,6 +50,10 @@ class QtDesktop : public ToolkitDesktop {
     void ShowPreview(const std::string& path, PreviewPlace& place) override;
     void ScriptWritten(const std::string& path) override;
     QtPreviewWindow* Preview() const { return preview_; }
+    // A batch's progress on the program's icon in the dock (launcher_entry.h).
+    void ReportProgress(const Progress& progress) override;
+    void ReportIdle() override;
+    LauncherEntry& Launcher() { return launcher_; }
 
   protected:
     void HandleEvents() override { WhileProgramRuns(); }
@@ -62,6 +67,7 @@ class QtDesktop : public ToolkitDesktop {
     bool wineRunsNo32Bit_ = false;
     std::string opener_;
     int limitSeconds_ = kAvisynthLimitSeconds;
+    LauncherEntry launcher_;
 };
 
 }  // namespace morvek
