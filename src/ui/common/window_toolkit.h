@@ -66,8 +66,8 @@ class WindowToolkit {
     // Other windows of the program (a question, a message box) take input as usual.
     virtual void SetBusy(bool busy) = 0;
 
-    // While a batch runs that the user may stop: the window offers its stop control (Esc works
-    // whether or not), which calls the shell's AskToStop even though the window is busy.
+    // While a batch runs that the user may stop: the window offers its stop control, which calls
+    // the shell's AskToStop even though the window is busy (as Esc reaches the shell's KeyDown).
     virtual void SetStoppable(bool stoppable) = 0;
 
     // Asks the window to close as if the user had closed it; the toolkit calls the shell's

@@ -9,6 +9,7 @@
 #include "model/desktop.h"
 #include "ui/common/window_shell.h"
 #include "ui/common/window_toolkit.h"
+#include "ui/win32/taskbar_button.h"
 
 namespace morvek {
 
@@ -49,6 +50,8 @@ class MainWindow : private WindowToolkit {
     WindowShell& Shell() { return shell_; }
     bool TerminateRequested() const { return shell_.TerminateRequested(); }
     bool Busy() const { return busy_; }
+    // The window's button on the task bar, which shows a running batch's progress.
+    TaskbarButton& Taskbar() { return taskbar_; }
 
     // The message loop's look at a message before it is dispatched: keys pressed in the window
     // go to the key preview first, Tab moves between controls, and while a program runs the
@@ -123,6 +126,7 @@ class MainWindow : private WindowToolkit {
     void CloseWindow() override;
 
     WindowShell shell_;
+    TaskbarButton taskbar_;
     int dpi_;
     HWND window_ = nullptr;
     std::map<int, HFONT> fonts_;  // by size in points

@@ -8,6 +8,7 @@
 
 #include "base/wide_text.h"
 #include "ui/common/open_file_dialog.h"
+#include "ui/common/task_progress.h"
 #include "ui/win32/ansi_file_names.h"
 #include "ui/win32/main_window.h"
 
@@ -102,6 +103,18 @@ void Win32Desktop::ShowPreview(const std::string& path, PreviewPlace& place) {
                                                    [this] { HandleEvents(); });
     }
     preview_->Open(path);
+}
+
+void Win32Desktop::ReportProgress(const Progress& progress) {
+    if (owner_ != nullptr) {
+        owner_->Taskbar().Show(TaskProgressOf(progress));
+    }
+}
+
+void Win32Desktop::ReportIdle() {
+    if (owner_ != nullptr) {
+        owner_->Taskbar().Show({});
+    }
 }
 
 void Win32Desktop::ScriptWritten(const std::string& path) {

@@ -35,6 +35,9 @@ class Win32Desktop : public ToolkitDesktop {
     std::string AvisynthMissingText() override;
     void ShowPreview(const std::string& path, PreviewPlace& place) override;
     void ScriptWritten(const std::string& path) override;
+    // A batch's progress on the main window's task bar button (taskbar_button.h).
+    void ReportProgress(const Progress& progress) override;
+    void ReportIdle() override;
 
     // The preview window once F5 opened it; null before.
     PreviewWindow* Preview() const { return preview_.get(); }

@@ -80,6 +80,11 @@ LRESULT MainWindow::ControlColour(UINT message, HDC dc, HWND control) {
 }
 
 LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    // Zero where the system could not register the message: no message of the button, then.
+    if (message == TaskbarButton::CreatedMessage() && message != 0) {
+        taskbar_.Created(window_);
+        return 0;
+    }
     switch (message) {
         case WM_COMMAND: {
             const int id = LOWORD(wParam);

@@ -18,6 +18,7 @@
 #include "tool_calls.h"
 #include "ui/win32/control_values.h"
 #include "ui/win32/main_window.h"
+#include "ui/win32/taskbar_button.h"
 #include "ui/win32/win32_desktop.h"
 #include "wide_files.h"
 
@@ -83,6 +84,61 @@ StopItem FindStopItem(HWND window) {
     }
     return {};
 }
+
+// The system's task bar list as the window uses it: what it was told, in order.
+class FakeTaskbarList : public ITaskbarList3 {
+  public:
+    explicit FakeTaskbarList(HWND window) : window_(window) {}
+    std::vector<std::string> Calls;
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) override {
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+    ULONG STDMETHODCALLTYPE Release() override { return --references_; }
+    HRESULT STDMETHODCALLTYPE HrInit() override {
+        Calls.emplace_back("init");
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE SetProgressValue(HWND window, ULONGLONG done,
+                                               ULONGLONG total) override {
+        EXPECT_EQ(window, window_);
+        Calls.push_back("value " + std::to_string(done) + "/" + std::to_string(total));
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE SetProgressState(HWND window, TBPFLAG state) override {
+        EXPECT_EQ(window, window_);
+        Calls.emplace_back(state == TBPF_NOPROGRESS ? "off"
+                           : state == TBPF_NORMAL   ? "normal"
+                           : state == TBPF_ERROR    ? "error"
+                                                    : "other");
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE AddTab(HWND) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE DeleteTab(HWND) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE ActivateTab(HWND) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetActiveAlt(HWND) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE MarkFullscreenWindow(HWND, WINBOOL) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE RegisterTab(HWND, HWND) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE UnregisterTab(HWND) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetTabOrder(HWND, HWND) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetTabActive(HWND, HWND, DWORD) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE ThumbBarAddButtons(HWND, UINT, LPTHUMBBUTTON) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE ThumbBarUpdateButtons(HWND, UINT, LPTHUMBBUTTON) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE ThumbBarSetImageList(HWND, HIMAGELIST) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetOverlayIcon(HWND, HICON, LPCWSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetThumbnailTooltip(HWND, LPCWSTR) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE SetThumbnailClip(HWND, RECT*) override { return E_NOTIMPL; }
+
+  private:
+    HWND window_;
+    ULONG references_ = 1;
+};
 
 class WindowActions : public ::testing::Test {
   protected:
@@ -295,6 +351,56 @@ TEST_F(WindowActions, EscOrTheSystemMenuDuringABatchAsksAndYesEndsItAfterTheEntr
         EXPECT_FALSE(FindStopItem(window->Handle()).Enabled);
         EXPECT_EQ(Text("Memo5"), files[0] + "\r\n" + files[1] + "\r\n" + files[2]);
     }
+}
+
+// The system says the button exists only as the second of three entries starts (the caption
+// shows it before the button hears of it): nothing is shown before, the button then shows what
+// the batch reported so far and follows it, and its bar goes off when the batch ends.
+TEST_F(WindowActions, TheTaskbarButtonShowsTheEntriesDoneOnceTheSystemMadeIt) {
+    InstallTool("fake_avs2wav", prog + "avs2wav.exe");
+    WriteAll(vdub + "VirtualDub.exe", "");
+    Open();
+    FakeTaskbarList list(window->Handle());
+    window->Taskbar().UseListMaker([&list] {
+        list.AddRef();
+        return &list;
+    });
+    Drop("Memo5", {Avi("a.avi"), Avi("b.avi"), Avi("c.avi")});
+    window->PumpMessages();
+    CaptionLog captions(window->Handle());
+    captions.OnCaption = [this](const std::string& caption) {
+        if (caption.find("2/3: extracting") != std::string::npos) {
+            ::SendMessageA(window->Handle(), TaskbarButton::CreatedMessage(), 0, 0);
+        }
+    };
+    Click("Button8");
+    EXPECT_EQ(list.Calls, (std::vector<std::string>{"init", "value 0/3", "normal", "value 1/3",
+                                                    "normal", "value 2/3", "normal", "off"}));
+    window.reset();  // lets go of the list before it goes
+}
+
+// What the button shows of entries that failed, and where the system has no task bar list.
+TEST(TaskbarButton, FailuresTurnTheBarRedAndWithoutAListNothingHappens) {
+    HWND window = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                    ::GetModuleHandleA(nullptr), nullptr);
+    FakeTaskbarList list(window);
+    {
+        TaskbarButton button;
+        button.UseListMaker([&list] {
+            list.AddRef();
+            return &list;
+        });
+        button.Show({true, 1, 3, true});
+        button.Created(window);
+        button.Show({true, 2, 3, true});
+    }
+    EXPECT_EQ(list.Calls,
+              (std::vector<std::string>{"init", "value 1/3", "error", "value 2/3", "error"}));
+    TaskbarButton without;
+    without.UseListMaker([] { return nullptr; });
+    without.Created(window);
+    without.Show({true, 1, 3, false});
+    ::DestroyWindow(window);
 }
 
 TEST_F(WindowActions, FilesDroppedOnAListAreTakenAsItsBrowseTakesThem) {
