@@ -24,6 +24,16 @@ std::string PixelType(const AVS_VideoInfo* info) {
     return "other";
 }
 
+// Frame `frame` of `clip`, which the caller releases; AviSynth's message in `error` when it
+// could not be made.
+AVS_VideoFrame* FetchFrame(AVS_Clip* clip, int frame, std::string& error) {
+    AVS_VideoFrame* fetched = avs_get_frame(clip, frame);
+    if (const char* message = avs_clip_get_error(clip)) {
+        error = message;
+    }
+    return fetched;
+}
+
 }  // namespace
 
 AvisynthCore::AvisynthCore() : env_(avs_create_script_environment(AVISYNTH_INTERFACE_VERSION)) {
@@ -66,10 +76,7 @@ Evaluation AvisynthCore::Import(const std::string& path) {
     result.PixelType = PixelType(info);
     result.HasAudio = avs_has_audio(info) != 0;
     for (const int frame : {0, result.Frames / 2, result.Frames - 1}) {
-        AVS_VideoFrame* fetched = avs_get_frame(clip, frame);
-        if (const char* error = avs_clip_get_error(clip)) {
-            result.Error = error;
-        }
+        AVS_VideoFrame* fetched = FetchFrame(clip, frame, result.Error);
         if (fetched != nullptr) {
             avs_release_video_frame(fetched);
         }
@@ -92,10 +99,7 @@ FrameColours AvisynthCore::ImportColours(const std::string& path) {
         result.Error = "the clip is not RGB32";
     }
     for (int frame = 0; frame < info->num_frames && result.Error.empty(); ++frame) {
-        AVS_VideoFrame* fetched = avs_get_frame(clip, frame);
-        if (const char* error = avs_clip_get_error(clip)) {
-            result.Error = error;
-        }
+        AVS_VideoFrame* fetched = FetchFrame(clip, frame, result.Error);
         if (fetched != nullptr) {
             // Blue, green, red and alpha.
             const unsigned char* pixel = avs_get_read_ptr_p(fetched, AVS_DEFAULT_PLANE);
