@@ -44,5 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (plain && (plain->Size.Width < 0 || plain->Size.Height < 0)) {
         morvek::fuzz::Fail("a frame size is never negative");
     }
+    if (plain && plain->Frames && !plain->Video) {
+        morvek::fuzz::Fail("a frame count comes with the video stream's format");
+    }
     return 0;
 }

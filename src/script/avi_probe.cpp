@@ -19,6 +19,9 @@ constexpr size_t kBitmapWidthOffset = 4;
 constexpr size_t kBitmapHeightOffset = 8;
 constexpr size_t kBitCountOffset = 14;
 constexpr size_t kCompressionOffset = 16;
+// An AVISTREAMHEADER up to dwLength, the stream's length in its own units: frames for video.
+constexpr size_t kStreamHeaderPrefix = 36;
+constexpr size_t kLengthOffset = 32;
 // Its compressions that store plain RGB pixels.
 constexpr uint32_t kBiRgb = 0;
 constexpr uint32_t kBiBitfields = 3;
@@ -76,7 +79,7 @@ class ChunkWalker {
                     if (!size_) {
                         return std::nullopt;
                     }
-                    return AviHeader{streamSize_.value_or(*size_), video_};
+                    return AviHeader{streamSize_.value_or(*size_), video_, frames_};
                 }
             }
             pos = NextChunk(pos, size);
@@ -131,6 +134,7 @@ class ChunkWalker {
     // A stream list holds the stream header (its type first) and then the format record.
     void ReadStreamList(uint64_t pos, uint64_t listEnd) {
         bool isVideo = false;
+        std::optional<int64_t> frames;
         for (; pos + 8 <= listEnd && chunksLeft_-- > 0;) {
             char chunk[8];
             if (!Read(pos, chunk, sizeof chunk)) {
@@ -144,6 +148,11 @@ class ChunkWalker {
                     return;
                 }
                 isVideo = Is(type, "vids");
+                char header[kStreamHeaderPrefix];
+                if (isVideo && size >= sizeof header && pos + 8 + sizeof header <= listEnd &&
+                    Read(pos + 8, header, sizeof header)) {
+                    frames = Le32(header + kLengthOffset);
+                }
             } else if (Is(chunk, "strf")) {
                 char bitmap[kBitmapHeaderPrefix];
                 if (isVideo && size >= sizeof bitmap && pos + 8 + sizeof bitmap <= listEnd &&
@@ -153,6 +162,7 @@ class ChunkWalker {
                                          static_cast<uint16_t>(bits[kBitCountOffset] |
                                                                bits[kBitCountOffset + 1] << 8)};
                     streamSize_ = BitmapSize(bitmap);
+                    frames_ = frames;
                 }
                 // Only the first stream list's record is its format.
                 return;
@@ -183,6 +193,7 @@ class ChunkWalker {
     std::optional<FrameSize> size_;
     std::optional<FrameSize> streamSize_;
     std::optional<VideoFormat> video_;
+    std::optional<int64_t> frames_;
 };
 
 class MemoryReader : public ByteReader {

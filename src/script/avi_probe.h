@@ -26,14 +26,17 @@ struct AviHeader {
     FrameSize Size;
     // Nothing when the header holds no video stream with a complete format record.
     std::optional<VideoFormat> Video;
+    // The length of that stream in frames, from its stream header: what a Video for Windows
+    // source reports, for OpenDML files too. Nothing where the header does not hold it.
+    std::optional<int64_t> Frames;
     friend bool operator==(const AviHeader&, const AviHeader&) = default;
 };
 
 // The frame width and height of an AVI file's first video stream, the one a source filter opens,
 // from its format record, or from the main header when the stream has no usable record (the main
 // header of a file with several video streams may carry another stream's size); with the format
-// of that stream. Nothing for anything that is not a complete AVI main header. Reads the header
-// only, in one walk over its chunks.
+// of that stream and its frame count. Nothing for anything that is not a complete AVI main header.
+// Reads the header only, in one walk over its chunks.
 std::optional<AviHeader> ProbeAviFrameSize(const std::string& path);
 
 // Random access to the bytes of a file, so that the parser reads only the few bytes it needs.

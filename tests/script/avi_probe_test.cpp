@@ -197,9 +197,13 @@ TEST(ParseAviFrameSize, WalksTheChunkLayoutsWritersProduce) {
 }
 
 std::string StreamList(std::string_view type, uint32_t compression, uint16_t bitCount,
-                       size_t formatSize = 40, int32_t width = 0, int32_t height = 0) {
-    std::string header(56, '\0');
+                       size_t formatSize = 40, int32_t width = 0, int32_t height = 0,
+                       uint32_t length = 0, size_t headerSize = 56) {
+    std::string header(headerSize, '\0');
     header.replace(0, 4, type);
+    if (headerSize >= 36) {
+        header.replace(32, 4, Le32(length));
+    }
     std::string format(formatSize, '\0');
     if (formatSize >= 20) {
         format.replace(4, 4, Le32(static_cast<uint32_t>(width)));
@@ -291,6 +295,38 @@ TEST(ParseAviFrameSize, TakesTheSizeFromTheFirstVideoStreamsRecordWhenItHoldsOne
     EXPECT_EQ(
         ParseAviFrameSize(Riff("AVI ", List("hdrl", StreamList("vids", 0, 24, 40, 720, 576)))),
         std::nullopt);
+}
+
+TEST(ParseAviFrameSize, CountsTheFramesOfTheFirstVideoStreamByItsStreamHeader) {
+    // The main header's frame count, 100, is that of the first RIFF only in an OpenDML file.
+    std::string mainData(56, '\0');
+    mainData.replace(16, 4, Le32(100));
+    mainData.replace(32, 4, Le32(704));
+    mainData.replace(36, 4, Le32(480));
+    const std::string main = Chunk("avih", mainData);
+    const std::string audio = StreamList("auds", 1, 16, 40, 0, 0, 96000);
+    struct Case {
+        const char* name;
+        std::string hdrl;
+        std::optional<int64_t> frames;
+    };
+    const Case cases[] = {
+        {"after an audio stream", main + audio + StreamList("vids", 0, 24, 40, 8, 8, 5000), 5000},
+        {"first of two video streams",
+         main + StreamList("vids", 0, 24, 40, 8, 8, 7) + StreamList("vids", 0, 24, 40, 8, 8, 9), 7},
+        {"the largest length", main + StreamList("vids", 0, 24, 40, 8, 8, 0xFFFFFFFF), 0xFFFFFFFF},
+        {"no video stream", main + audio, std::nullopt},
+        {"stream header cut before its length", main + StreamList("vids", 0, 24, 40, 8, 8, 7, 32),
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto header = ParseAviFrameSize(Riff("AVI ", List("hdrl", c.hdrl)));
+        ASSERT_TRUE(header) << c.name;
+        EXPECT_EQ(header->Frames, c.frames) << c.name;
+    }
+    const auto written = ProbeAviFrameSize(kAviDir + "pal_720x576.avi");
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->Frames, 1);
 }
 
 // A file of any size: the given pieces at their offsets, zero bytes elsewhere. Counts what is
