@@ -35,8 +35,8 @@ dir=$(dirname "$0")
 printf '%s\n' "$@" > "$dir/args"
 echo $$ > "$dir/pid"
 case "$MORVEK_FAKE_WINE" in
-answer) printf 'MORVEK-AVISYNTH 1\nclip 1500 25 1 700 560 YUY2 48000 2\n' ;;
-refuse) printf 'MORVEK-AVISYNTH 1\nerror\nCrop: YUV image can only be cropped by Mod 2 (left side).' ;;
+answer) printf 'MORVEK-AVISYNTH 2\nclip 1500 25 1 700 560 YUY2 48000 2 2880000\n' ;;
+refuse) printf 'MORVEK-AVISYNTH 2\nerror\nCrop: YUV image can only be cropped by Mod 2 (left side).' ;;
 hang) exec sleep 600 ;;
 nothing) exit 0 ;;
 crash) kill -SEGV $$ ;;
