@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/fd_posix.h"
@@ -29,6 +30,11 @@ struct PipedChild {
 };
 // Throws std::runtime_error with the system's reason when the program cannot be started.
 PipedChild StartWithPipes(std::vector<std::string> arguments, bool withInput);
+
+// Writes all of `bytes` to a child's input; false when the child no longer reads. A child that
+// has ended must not end the window with SIGPIPE: the signal is held back for this write and a
+// pending one dropped.
+bool WriteWithoutSigpipe(int fd, std::string_view bytes);
 
 extern "C" {
 // Sends SIGKILL to the child `pid` (a Windows program's Wine loader is that program itself: this
