@@ -25,12 +25,6 @@ constexpr size_t kReadPiece = 1 << 20;
 constexpr int kPipeSize = 1 << 20;
 constexpr int64_t kEndingGraceMs = 1000;
 
-int64_t NowMs() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
-}
-
 class PosixPreviewChild : public PreviewChild {
   public:
     PosixPreviewChild(PipedChild child, std::string program)

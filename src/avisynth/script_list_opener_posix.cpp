@@ -1,6 +1,5 @@
 #include <poll.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,27 +18,6 @@ namespace morvek {
 namespace {
 
 constexpr int kCallbackIntervalMs = 40;
-
-int64_t NowMs() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
-}
-
-// Whether the child `pid` ended within `waitMs`; its status then.
-bool EndedWithin(int pid, int64_t waitMs, int& status) {
-    const int64_t deadline = NowMs() + waitMs;
-    for (;;) {
-        const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid || (done < 0 && errno != EINTR)) {
-            return true;
-        }
-        if (NowMs() >= deadline) {
-            return false;
-        }
-        ::usleep(10'000);
-    }
-}
 
 }  // namespace
 
@@ -109,7 +87,7 @@ std::optional<ScriptOpening> OpenScriptsInOneChild(
     for (;;) {
         if (answers == paths.size() && !broken) {
             // It ends by itself after its last answer; one that lingers is stopped.
-            if (!EndedWithin(child.Pid, kKilledChildWaitMs, status)) {
+            if (!EndsWithin(child.Pid, kKilledChildWaitMs, status)) {
                 StopChild(child.Pid, status);
             }
             return std::nullopt;

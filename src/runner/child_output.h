@@ -44,6 +44,13 @@ extern "C" {
 void KillChildProcess(int pid);
 }
 
+// Milliseconds of the monotonic clock.
+int64_t NowMs();
+
+// Reaps the child `pid` once it ends, waiting for it at most `waitMs`; `status` as waitpid gives
+// it. False when it had not ended by then.
+bool EndsWithin(int pid, int64_t waitMs, int& status);
+
 // Kills the child `pid` and reaps it, waiting for it at most kKilledChildWaitMs (runner/execute.h);
 // `status` as waitpid gives it. False when it had not ended by then: it is left as it is, unreaped,
 // and must not be waited for again.

@@ -25,13 +25,13 @@ namespace {
 
 constexpr int kCallbackIntervalMs = 40;
 
+}  // namespace
+
 int64_t NowMs() {
     timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
 }
-
-}  // namespace
 
 bool WriteWithoutSigpipe(int fd, std::string_view bytes) {
     sigset_t pipeSignal;
@@ -60,9 +60,8 @@ bool WriteWithoutSigpipe(int fd, std::string_view bytes) {
     return ok;
 }
 
-bool StopChild(int pid, int& status) {
-    KillChildProcess(pid);
-    const int64_t deadline = NowMs() + kKilledChildWaitMs;
+bool EndsWithin(int pid, int64_t waitMs, int& status) {
+    const int64_t deadline = NowMs() + waitMs;
     for (;;) {
         const pid_t done = ::waitpid(pid, &status, WNOHANG);
         if (done == pid || (done < 0 && errno != EINTR)) {
@@ -73,6 +72,11 @@ bool StopChild(int pid, int& status) {
         }
         ::usleep(10'000);
     }
+}
+
+bool StopChild(int pid, int& status) {
+    KillChildProcess(pid);
+    return EndsWithin(pid, kKilledChildWaitMs, status);
 }
 
 PipedChild StartWithPipes(std::vector<std::string> arguments, bool withInput) {

@@ -104,7 +104,7 @@ void SystemDialogs::Answer(HWND dialog) {
     }
     const std::wstring message = MessageOf(dialog);
     MessageBoxes.push_back({TextOf(dialog), SystemTextFromWide(message), owner, message});
-    ::PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    ::PostMessageA(dialog, WM_COMMAND, static_cast<WPARAM>(Button), 0);
 }
 
 }  // namespace morvek::test

@@ -32,6 +32,8 @@ class SystemDialogs {
     };
     std::vector<Shown> MessageBoxes;
     std::vector<Shown> OpenDialogs;
+    // The button a message box is answered with (IDYES, IDNO for a question); IDOK: its OK.
+    int Button = IDOK;
 
   private:
     static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam);
