@@ -1,4 +1,5 @@
-// The preview's frame stream, written by a child that runs the user's plugins: whatever it sends,
+// The preview's frame stream, and the answers of the child that checks a list of scripts (one
+// opening record a script), written by a child that runs the user's plugins: whatever it sends,
 // in whatever pieces, the reader gives the same records, and every record it gives holds what its
 // numbers promise.
 #include <cstddef>

@@ -12,13 +12,16 @@ namespace morvek {
 
 namespace {
 
-constexpr std::string_view kHeader = "MORVEK-AVISYNTH 1\n";
+constexpr std::string_view kHeader = "MORVEK-AVISYNTH 2\n";
 constexpr std::string_view kClip = "clip ";
 constexpr std::string_view kError = "error\n";
 constexpr std::string_view kNoAvisynth = "no-avisynth\n";
 // AviSynth's messages are a few lines; a longer text is cut so that a message box can show it.
 constexpr size_t kMaxErrorText = 4000;
 constexpr size_t kMaxColourFormat = 32;
+// AviSynth counts samples in 64 bits; the answer's numbers have at most 18 digits, which is still
+// thousands of years of audio at any rate.
+constexpr int64_t kMaxSamples = 999'999'999'999'999'999;
 
 bool IsColourFormat(std::string_view text) {
     if (text.empty() || text.size() > kMaxColourFormat) {
@@ -29,16 +32,16 @@ bool IsColourFormat(std::string_view text) {
 
 std::optional<ClipFacts> ReadClip(std::string_view line) {
     const std::vector<std::string_view> fields = Split(line, ' ');
-    if (fields.size() != 8 || !IsColourFormat(fields[5])) {
+    if (fields.size() != 9 || !IsColourFormat(fields[5])) {
         return std::nullopt;
     }
     constexpr int64_t kInt = std::numeric_limits<int32_t>::max();
     constexpr int64_t kUnsigned = std::numeric_limits<uint32_t>::max();
-    const std::array<std::optional<int64_t>, 7> numbers = {
+    const std::array<std::optional<int64_t>, 8> numbers = {
         ReadAnswerNumber(fields[0], 0, kInt),      ReadAnswerNumber(fields[1], 0, kUnsigned),
         ReadAnswerNumber(fields[2], 1, kUnsigned), ReadAnswerNumber(fields[3], 0, kInt),
         ReadAnswerNumber(fields[4], 0, kInt),      ReadAnswerNumber(fields[6], 0, kInt),
-        ReadAnswerNumber(fields[7], 0, kInt)};
+        ReadAnswerNumber(fields[7], 0, kInt),      ReadAnswerNumber(fields[8], 0, kMaxSamples)};
     for (const auto& number : numbers) {
         if (!number) {
             return std::nullopt;
@@ -53,6 +56,7 @@ std::optional<ClipFacts> ReadClip(std::string_view line) {
     clip.ColourFormat = std::string(fields[5]);
     clip.AudioRate = *numbers[5];
     clip.AudioChannels = *numbers[6];
+    clip.AudioSamples = *numbers[7];
     return clip;
 }
 
@@ -100,14 +104,15 @@ std::string WriteAvisynthAnswer(const ScriptOpening& opening) {
                       std::to_string(clip.FpsDenominator) + " " + std::to_string(clip.Width) + " " +
                       std::to_string(clip.Height) + " " + clip.ColourFormat + " " +
                       std::to_string(clip.AudioRate) + " " + std::to_string(clip.AudioChannels) +
-                      "\n";
+                      " " + std::to_string(clip.AudioSamples) + "\n";
             break;
         }
+        // Only what the reader shows is written, so that an answer always fits its record.
         case ScriptOpening::Outcome::Refused:
-            answer += std::string(kError) + opening.Error;
+            answer += std::string(kError) + opening.Error.substr(0, kMaxErrorText + 1);
             break;
         default:
-            answer += std::string(kNoAvisynth) + opening.Error;
+            answer += std::string(kNoAvisynth) + opening.Error.substr(0, kMaxErrorText + 1);
             break;
     }
     return answer;

@@ -52,14 +52,15 @@ std::string NotStoppedText(const std::string& program, long processId);
 // reader takes nothing on trust: every number is checked, texts are bounded, and anything it
 // does not recognise makes the answer unreadable (NoAnswer).
 //
-//   MORVEK-AVISYNTH 1
+//   MORVEK-AVISYNTH 2
 //   clip <frames> <fps numerator> <fps denominator> <width> <height> <colour format> <audio rate>
-//   <channels>
+//   <channels> <audio samples>
 // or
-//   MORVEK-AVISYNTH 1
+//   MORVEK-AVISYNTH 2
 //   error
 //   <AviSynth's text, any bytes, to the end>
-// or the same with "no-avisynth" in place of "error".
+// or the same with "no-avisynth" in place of "error". The writer keeps of a longer text only what
+// the reader shows (ShowableText), so that an answer always fits kMaxAvisynthAnswer.
 std::string WriteAvisynthAnswer(const ScriptOpening& opening);
 ScriptOpening ReadAvisynthAnswer(std::string_view answer);
 

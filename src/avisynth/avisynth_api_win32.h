@@ -231,7 +231,8 @@ struct OpenedScript {
 };
 
 // Loads AviSynth.dll by the standard search into `api` and opens the script (Import, then the
-// clip's facts). With `kept`, a clip the script gave is kept there instead of released.
+// clip's facts). With `kept`, a clip the script gave is kept there instead of released, and its
+// environment (also that of a script AviSynth refused) is left to the caller.
 ScriptOpening OpenWithAvisynth(AvisynthApi& api, const std::string& scriptPath,
                                OpenedScript* kept = nullptr);
 

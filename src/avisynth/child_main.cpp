@@ -1,7 +1,7 @@
-// The child that opens one script with the user's AviSynth for the Linux window, which starts it
-// through Wine and reads the answer from its standard output; or, for the preview, serves the
-// script's frames asked for on its standard input. A Windows program of its own, so that a plugin
-// that crashes or hangs takes only the child with it.
+// The child that opens a script, or a list of them, with the user's AviSynth for the Linux window,
+// which starts it through Wine and reads the answers from its standard output; or, for the
+// preview, serves the script's frames asked for on its standard input. A Windows program of its
+// own, so that a plugin that crashes or hangs takes only the child with it.
 #include <windows.h>
 
 #include <string>
@@ -16,6 +16,9 @@ int main() {
     const std::vector<std::string> arguments = morvek::SplitCommandLine(::GetCommandLineA());
     if (arguments.size() == 4 && arguments[1] == morvek::kOpenScriptArgument) {
         return morvek::AnswerForScript(arguments[2], arguments[3]);
+    }
+    if (arguments.size() == 4 && arguments[1] == morvek::kOpenScriptsArgument) {
+        return morvek::AnswerForScripts(arguments[2], arguments[3]);
     }
     if (arguments.size() == 5 && arguments[1] == morvek::kPreviewArgument) {
         return morvek::ServeFrames(arguments[2], arguments[3], arguments[4]);

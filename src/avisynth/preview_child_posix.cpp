@@ -25,41 +25,6 @@ constexpr size_t kReadPiece = 1 << 20;
 constexpr int kPipeSize = 1 << 20;
 constexpr int64_t kEndingGraceMs = 1000;
 
-int64_t NowMs() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
-}
-
-// Writes all of `bytes`; false when the child no longer reads. A child that has ended must not
-// end the window with SIGPIPE: the signal is held back for this write and a pending one dropped.
-bool WriteWithoutSigpipe(int fd, std::string_view bytes) {
-    sigset_t pipeSignal;
-    sigset_t before;
-    sigemptyset(&pipeSignal);
-    sigaddset(&pipeSignal, SIGPIPE);
-    ::pthread_sigmask(SIG_BLOCK, &pipeSignal, &before);
-    bool ok = true;
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            ok = false;
-            break;
-        }
-        bytes.remove_prefix(static_cast<size_t>(written));
-    }
-    if (!ok && errno == EPIPE) {
-        const timespec noWait{};
-        while (::sigtimedwait(&pipeSignal, nullptr, &noWait) < 0 && errno == EINTR) {
-        }
-    }
-    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    return ok;
-}
-
 class PosixPreviewChild : public PreviewChild {
   public:
     PosixPreviewChild(PipedChild child, std::string program)

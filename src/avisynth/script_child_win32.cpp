@@ -108,6 +108,7 @@ ScriptOpening Open(const AvisynthApi& api, const std::string& scriptPath, Opened
         facts.Height = info->height;
         facts.AudioRate = info->audio_samples_per_second;
         facts.AudioChannels = info->nchannels;
+        facts.AudioSamples = info->num_audio_samples;
         facts.ColourFormat =
             info->width > 0 ? ColourFormat(api, env, result, info->pixel_type) : "none";
         api.ReleaseClip(clip);
@@ -119,6 +120,9 @@ ScriptOpening Open(const AvisynthApi& api, const std::string& scriptPath, Opened
         }
     }
     api.ReleaseValue(result);
+    if (kept != nullptr) {
+        kept->Env = env;
+    }
     // The environment is not deleted: the answer is written, and a plugin that hangs or crashes
     // while it is torn down is no concern of the user's script.
     return opening;

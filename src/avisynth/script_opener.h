@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "avisynth/avisynth_answer.h"
 
@@ -16,6 +17,12 @@ namespace morvek {
 // comes on its standard output ("-").
 
 inline constexpr const char* kOpenScriptArgument = "--open-script";
+// The child for a list of scripts: kOpenScriptsArgument, where to write its answers, where to read
+// the list (kAnswerOnStandardOutput: its standard output and input; on Windows inherited pipe
+// handles). The list is the scripts' paths, one a line, as the child opens them; the child reads
+// it to its end, then answers for each script as soon as it is opened, as a record of
+// frame_stream.h ("opening <bytes>" and the answer).
+inline constexpr const char* kOpenScriptsArgument = "--open-scripts";
 inline constexpr const char* kAnswerOnStandardOutput = "-";
 inline constexpr const char* kAvisynthChild = "morvek-avisynth.exe";
 inline constexpr int kAvisynthLimitSeconds = 30;
@@ -41,10 +48,23 @@ std::string AvisynthReader(const std::string& program = {});
 ScriptOpening OpenScriptInChild(const std::string& program, const std::string& scriptPath,
                                 int limitSeconds, const std::function<void()>& whileWaiting);
 
+// Opens every script of `scriptPaths` as OpenScriptInChild does, but one child for the list: its
+// answers are read as they come, and `answered` is told each script's number in the list and
+// opening (in the list's order). The limit holds for each script: one that hangs is stopped
+// (TimedOut), one that crashes the child ends it (NoAnswer), and a new child goes on with the
+// scripts after it. Throws std::runtime_error with the system's reason when no child can be
+// started.
+std::vector<ScriptOpening> OpenScriptsInChild(
+    const std::string& program, const std::vector<std::string>& scriptPaths, int limitSeconds,
+    const std::function<void()>& whileWaiting,
+    const std::function<void(size_t, const ScriptOpening&)>& answered);
+
 // The child's side, in the child process: loads AviSynth.dll by the standard search, opens the
 // script through AviSynth's C interface (Import, then the clip's video and audio information) and
 // writes the answer to `answerHandle` (kAnswerOnStandardOutput: its standard output). Its exit
 // code.
 int AnswerForScript(const std::string& answerHandle, const std::string& scriptPath);
+// The same for a list of scripts read from `listHandle`, each answered as a record.
+int AnswerForScripts(const std::string& answerHandle, const std::string& listHandle);
 
 }  // namespace morvek

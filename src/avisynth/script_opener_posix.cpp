@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "avisynth/script_list_child.h"
 #include "avisynth/script_opener.h"
 #include "avisynth/wine_child.h"
 #include "base/files.h"
@@ -140,42 +141,53 @@ std::string AvisynthMissingText(const std::string& program) {
            "it.";
 }
 
-WineChildCommand WineChildCommandFor(const std::string& program, const std::string& scriptPath,
-                                     const std::vector<std::string>& mode,
-                                     const std::function<void()>& whileWaiting) {
-    const std::optional<std::string> loader = FindWineLoader();
+ChildScriptPath ScriptPathForChild(const std::string& program, const std::string& scriptPath,
+                                   const std::function<void()>& whileWaiting) {
     const std::optional<std::string> prefix = WinePrefix();
-    if (!loader || !prefix) {
+    if (!FindWineLoader() || !prefix) {
         throw std::runtime_error("AviSynth cannot be asked: Wine is not installed");
     }
-    WineChildCommand command;
+    ChildScriptPath child;
     const std::optional<std::string> drive = RootDrive(*prefix);
     if (!drive) {
-        command.NotChecked = "Wine shows no drive for the root folder";
-        return command;
+        child.NotChecked = "Wine shows no drive for the root folder";
+        return child;
     }
     if (scriptPath.empty() || scriptPath[0] != '/') {
-        command.NotChecked = "the script's path does not start at the root folder";
-        return command;
+        child.NotChecked = "the script's path does not start at the root folder";
+        return child;
     }
     std::optional<std::string> path = scriptPath;
     if (!WindowsProgramsRead(scriptPath)) {
         path = ShortPathName(ChildProgram(program), scriptPath, whileWaiting);
         if (!path || !WindowsProgramsRead(*path)) {
-            command.NotChecked =
+            child.NotChecked =
                 "the Windows code page of Wine's locale cannot hold every character of this name, "
                 "and Wine gives it no short name";
-            return command;
+            return child;
         }
     }
     const std::optional<std::string> windowsPath = PathUnderWine(*path, *drive);
     if (!windowsPath) {
-        command.NotChecked = "a Windows program cannot open a name with \\ : * ? \" < > |";
+        child.NotChecked = "a Windows program cannot open a name with \\ : * ? \" < > |";
+        return child;
+    }
+    child.Path = *windowsPath;
+    return child;
+}
+
+WineChildCommand WineChildCommandFor(const std::string& program, const std::string& scriptPath,
+                                     const std::vector<std::string>& mode,
+                                     const std::function<void()>& whileWaiting) {
+    WineChildCommand command;
+    const ChildScriptPath path = ScriptPathForChild(program, scriptPath, whileWaiting);
+    if (!path.NotChecked.empty()) {
+        command.NotChecked = path.NotChecked;
         return command;
     }
-    command.Arguments = {*loader, ChildProgram(program)};
+    command.Arguments = {*FindWineLoader(), ChildProgram(program)};
     command.Arguments.insert(command.Arguments.end(), mode.begin(), mode.end());
-    command.Arguments.push_back(*windowsPath);
+    command.Arguments.push_back(path.Path);
     return command;
 }
 

@@ -7,6 +7,7 @@
 #include "base/files.h"
 #include "base/path.h"
 #include "base/text.h"
+#include "batch/list_check.h"
 #include "runner/command_line.h"
 
 namespace morvek {
@@ -57,6 +58,13 @@ std::string EncoderCommandLine(const std::string& program, const std::string& pr
 }
 
 void ProcessAudio(WindowModel& model, Desktop& desktop) {
+    const std::optional<std::vector<EntryFacts>> facts =
+        CheckListedScripts(kAudioList, model, desktop, [](const ClipFacts& clip) {
+            return clip.AudioRate <= 0 ? std::string("It has no audio.") : std::string();
+        });
+    if (!facts) {
+        return;
+    }
     const std::string folder = desktop.ChosenSettingsFolder().Folder;
     const std::string extractor = folder + "avs2wav.exe";
     const std::string encoder = folder + "BeSweet.exe";
@@ -108,8 +116,9 @@ void ProcessAudio(WindowModel& model, Desktop& desktop) {
             DeleteFile(wav);
         }
     };
-    ProcessList(kAudioList, model, desktop, work,
-                [&] { DeleteFile(model.VirtualDubFolder.Text + "swave.vcf"); });
+    ProcessList(
+        kAudioList, model, desktop, work,
+        [&] { DeleteFile(model.VirtualDubFolder.Text + "swave.vcf"); }, *facts);
 }
 
 }  // namespace morvek

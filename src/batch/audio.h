@@ -9,6 +9,7 @@
 namespace morvek {
 
 // "Process file(s)" of the audio group: extraction, encoding, clean-up for every listed file.
+// The listed scripts are checked first (batch/list_check.h); one without audio is not processed.
 // Browse, Clear and the files dropped on the audio list: batch/batch_list.h.
 void ProcessAudio(WindowModel& model, Desktop& desktop);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +39,11 @@ class Desktop {
 
     // A message box with a single OK button, owned by the main window.
     virtual void ShowMessage(const std::string& caption, const std::string& text) = 0;
+    // A message box with Yes and No, owned by the main window; whether the user chose Yes. No is
+    // the default, and the answer of a desktop that cannot ask.
+    virtual bool AskYesNo(const std::string& /*caption*/, const std::string& /*question*/) {
+        return false;
+    }
 
     // Asks the application to end as soon as its event loop runs.
     virtual void Terminate() = 0;
@@ -81,6 +87,21 @@ class Desktop {
     // Opens a script with it as a video program would, in a process of its own with a time limit,
     // and waits for the answer as ExecuteAndWait waits for a program.
     virtual ScriptOpening OpenScript(const std::string& /*path*/) { return {}; }
+    // Opens every script of `paths` so, one after the other in the same process where it can,
+    // waited for as OpenScript waits; `answered` is told each script's number in `paths` as its
+    // opening is known. The openings in the order of `paths`.
+    virtual std::vector<ScriptOpening> OpenScripts(
+        const std::vector<std::string>& paths,
+        const std::function<void(size_t, const ScriptOpening&)>& answered) {
+        std::vector<ScriptOpening> openings;
+        for (const std::string& path : paths) {
+            openings.push_back(OpenScript(path));
+            if (answered) {
+                answered(openings.size() - 1, openings.back());
+            }
+        }
+        return openings;
+    }
     // A short note the window shows in its caption until the next action, with no box to click
     // away.
     virtual void ShowNote(const std::string& /*text*/) {}

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/fd_posix.h"
@@ -30,6 +31,11 @@ struct PipedChild {
 // Throws std::runtime_error with the system's reason when the program cannot be started.
 PipedChild StartWithPipes(std::vector<std::string> arguments, bool withInput);
 
+// Writes all of `bytes` to a child's input; false when the child no longer reads. A child that
+// has ended must not end the window with SIGPIPE: the signal is held back for this write and a
+// pending one dropped.
+bool WriteWithoutSigpipe(int fd, std::string_view bytes);
+
 extern "C" {
 // Sends SIGKILL to the child `pid` (a Windows program's Wine loader is that program itself: this
 // stops both). A C name, so that a test program can stand between StopChild and the system with
@@ -37,6 +43,13 @@ extern "C" {
 // it (tests/support/held_kills_posix.h).
 void KillChildProcess(int pid);
 }
+
+// Milliseconds of the monotonic clock.
+int64_t NowMs();
+
+// Reaps the child `pid` once it ends, waiting for it at most `waitMs`; `status` as waitpid gives
+// it. False when it had not ended by then.
+bool EndsWithin(int pid, int64_t waitMs, int& status);
 
 // Kills the child `pid` and reaps it, waiting for it at most kKilledChildWaitMs (runner/execute.h);
 // `status` as waitpid gives it. False when it had not ended by then: it is left as it is, unreaped,

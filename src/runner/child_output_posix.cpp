@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -24,17 +25,43 @@ namespace {
 
 constexpr int kCallbackIntervalMs = 40;
 
+}  // namespace
+
 int64_t NowMs() {
     timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
 }
 
-}  // namespace
+bool WriteWithoutSigpipe(int fd, std::string_view bytes) {
+    sigset_t pipeSignal;
+    sigset_t before;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    ::pthread_sigmask(SIG_BLOCK, &pipeSignal, &before);
+    bool ok = true;
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            ok = false;
+            break;
+        }
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+    if (!ok && errno == EPIPE) {
+        const timespec noWait{};
+        while (::sigtimedwait(&pipeSignal, nullptr, &noWait) < 0 && errno == EINTR) {
+        }
+    }
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return ok;
+}
 
-bool StopChild(int pid, int& status) {
-    KillChildProcess(pid);
-    const int64_t deadline = NowMs() + kKilledChildWaitMs;
+bool EndsWithin(int pid, int64_t waitMs, int& status) {
+    const int64_t deadline = NowMs() + waitMs;
     for (;;) {
         const pid_t done = ::waitpid(pid, &status, WNOHANG);
         if (done == pid || (done < 0 && errno != EINTR)) {
@@ -45,6 +72,11 @@ bool StopChild(int pid, int& status) {
         }
         ::usleep(10'000);
     }
+}
+
+bool StopChild(int pid, int& status) {
+    KillChildProcess(pid);
+    return EndsWithin(pid, kKilledChildWaitMs, status);
 }
 
 PipedChild StartWithPipes(std::vector<std::string> arguments, bool withInput) {

@@ -72,6 +72,25 @@ std::string ClipFactsText(const ClipFacts& clip) {
     return text + ", " + Audio(clip);
 }
 
+std::string WhyNotOpened(const ScriptOpening& opening) {
+    using Outcome = ScriptOpening::Outcome;
+    switch (opening.Result) {
+        case Outcome::Refused:
+        case Outcome::NoWine32:
+            return opening.Error;
+        case Outcome::TimedOut:
+            return "AviSynth did not answer within " + std::to_string(opening.LimitSeconds) + " s" +
+                   (opening.NotStopped.empty() ? "" : "\n\n" + opening.NotStopped);
+        case Outcome::NoAnswer: {
+            char code[16];
+            snprintf(code, sizeof code, "0x%08lX", opening.ExitCode);
+            return "AviSynth ended without an answer (exit code " + std::string(code) + ")";
+        }
+        default:
+            return {};
+    }
+}
+
 void OpenWrittenScript(const std::string& written, Desktop& desktop) {
     if (!desktop.HasAvisynth()) {
         return;
@@ -95,25 +114,12 @@ void OpenWrittenScript(const std::string& written, Desktop& desktop) {
                                 "AviSynth cannot open " + path + ":\n\n" + opening.Error);
             break;
         case Outcome::TimedOut:
-            desktop.ShowMessage(
-                kProgramName, path + ":\n\nAviSynth did not answer within " +
-                                  std::to_string(opening.LimitSeconds) + " s" +
-                                  (opening.NotStopped.empty() ? "" : "\n\n" + opening.NotStopped));
+        case Outcome::NoAnswer:
+        case Outcome::NoWine32:
+            desktop.ShowMessage(kProgramName, path + ":\n\n" + WhyNotOpened(opening));
             break;
-        case Outcome::NoAnswer: {
-            char code[16];
-            snprintf(code, sizeof code, "0x%08lX", opening.ExitCode);
-            desktop.ShowMessage(kProgramName, path +
-                                                  ":\n\nAviSynth ended without an answer "
-                                                  "(exit code " +
-                                                  std::string(code) + ")");
-            break;
-        }
         case Outcome::NotChecked:
             desktop.ShowNote(ExtractFileName(path) + ": not checked by AviSynth: " + opening.Error);
-            break;
-        case Outcome::NoWine32:
-            desktop.ShowMessage(kProgramName, path + ":\n\n" + opening.Error);
             break;
         case Outcome::NoAviSynth:
             // An AviSynth.dll that does not load (one for another kind of Windows, say) is no

@@ -13,6 +13,11 @@ namespace morvek {
 // "1500 frames (1:00), 700x560 YUY2, 25 fps, audio 48 kHz stereo".
 std::string ClipFactsText(const ClipFacts& clip);
 
+// Why AviSynth gave no clip of a script, in the words its boxes use: AviSynth's own error text
+// (Refused), that it did not answer within the limit (TimedOut), how its child ended (NoAnswer),
+// or what to do (NoWine32). Empty for the other outcomes.
+std::string WhyNotOpened(const ScriptOpening& opening);
+
 // After a script was written: when the user's AviSynth is installed, it opens the script as a
 // video program would, and the user learns what came out: the clip's facts in the window's caption
 // ("movie.AVS: 1500 frames ..."), or one message box naming the script and AviSynth's own error

@@ -12,8 +12,8 @@ using namespace std::string_literals;
 
 TEST(AvisynthAnswer, WhatTheChildWritesIsReadBackAsItWas) {
     // A clip with video, and one of audio alone, whose colour format the child names "none".
-    for (const ClipFacts& clip : {ClipFacts{1500, 30000, 1001, 700, 560, "YUY2", 48000, 2, 0},
-                                  ClipFacts{0, 25, 1, 0, 0, "none", 44100, 1, 0}}) {
+    for (const ClipFacts& clip : {ClipFacts{1500, 30000, 1001, 700, 560, "YUY2", 48000, 2, 2402400},
+                                  ClipFacts{0, 25, 1, 0, 0, "none", 44100, 1, 123456789012345}}) {
         ScriptOpening opened;
         opened.Result = Outcome::Opened;
         opened.Clip = clip;
@@ -33,28 +33,32 @@ TEST(AvisynthAnswer, WhatTheChildWritesIsReadBackAsItWas) {
 }
 
 TEST(AvisynthAnswer, AnythingElseIsNoAnswer) {
-    const std::string header = "MORVEK-AVISYNTH 1\n";
+    const std::string header = "MORVEK-AVISYNTH 2\n";
     const char* answers[] = {
         "",
-        "MORVEK-AVISYNTH 1",                              // cut before its end
-        "MORVEK-AVISYNTH 2\nclip 1 25 1 2 2 YUY2 0 0\n",  // another version
-        "morvek-avisynth 1\nclip 1 25 1 2 2 YUY2 0 0\n",
-        "MORVEK-AVISYNTH 1\nclip 1 25 1 2 2 YUY2 0 0",          // no line end: cut short
-        "MORVEK-AVISYNTH 1\nclip 1 25 1 2 2 YUY2 0 0\nmore\n",  // something after the clip
-        "MORVEK-AVISYNTH 1\nclip 1 25 1 2 2 YUY2 0\n",          // a field missing
-        "MORVEK-AVISYNTH 1\nclip 1 25 1 2 2 YUY2 0 0 0\n",      // a field too many
-        "MORVEK-AVISYNTH 1\nclip 1  25 1 2 2 YUY2 0 0\n",       // an empty field
-        "MORVEK-AVISYNTH 1\nclip -1 25 1 2 2 YUY2 0 0\n",       // negative
-        "MORVEK-AVISYNTH 1\nclip +1 25 1 2 2 YUY2 0 0\n",
-        "MORVEK-AVISYNTH 1\nclip 1 025 1 2 2 YUY2 0 0\n",          // not as the child writes it
-        "MORVEK-AVISYNTH 1\nclip 2147483648 25 1 2 2 YUY2 0 0\n",  // beyond AviSynth's int
-        "MORVEK-AVISYNTH 1\nclip 1 4294967296 1 2 2 YUY2 0 0\n",   // beyond its unsigned
-        "MORVEK-AVISYNTH 1\nclip 99999999999999999999 25 1 2 2 YUY2 0 0\n",
-        "MORVEK-AVISYNTH 1\nclip 1 25 0 2 2 YUY2 0 0\n",  // no frame duration
-        "MORVEK-AVISYNTH 1\nclip 1 25 1 0x2 2 YUY2 0 0\n",
-        "MORVEK-AVISYNTH 1\nclip 1 25 1 2 2 YU\x01Y2 0 0\n",  // not a format's name
-        "MORVEK-AVISYNTH 1\nclip 1 25 1 2 2 ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456 0 0\n",
-        "MORVEK-AVISYNTH 1\nwarning\ntext",
+        "MORVEK-AVISYNTH 2",                                // cut before its end
+        "MORVEK-AVISYNTH 1\nclip 1 25 1 2 2 YUY2 0 0\n",    // the version without audio samples
+        "MORVEK-AVISYNTH 1\nclip 1 25 1 2 2 YUY2 0 0 0\n",  // another version
+        "morvek-avisynth 2\nclip 1 25 1 2 2 YUY2 0 0 0\n",
+        "MORVEK-AVISYNTH 2\nclip 1 25 1 2 2 YUY2 0 0 0",          // no line end: cut short
+        "MORVEK-AVISYNTH 2\nclip 1 25 1 2 2 YUY2 0 0 0\nmore\n",  // something after the clip
+        "MORVEK-AVISYNTH 2\nclip 1 25 1 2 2 YUY2 0 0\n",          // a field missing
+        "MORVEK-AVISYNTH 2\nclip 1 25 1 2 2 YUY2 0 0 0 0\n",      // a field too many
+        "MORVEK-AVISYNTH 2\nclip 1  25 1 2 2 YUY2 0 0 0\n",       // an empty field
+        "MORVEK-AVISYNTH 2\nclip -1 25 1 2 2 YUY2 0 0 0\n",       // negative
+        "MORVEK-AVISYNTH 2\nclip 1 25 1 2 2 YUY2 48000 2 -1\n",
+        "MORVEK-AVISYNTH 2\nclip +1 25 1 2 2 YUY2 0 0 0\n",
+        "MORVEK-AVISYNTH 2\nclip 1 025 1 2 2 YUY2 0 0 0\n",  // not as the child writes it
+        "MORVEK-AVISYNTH 2\nclip 1 25 1 2 2 YUY2 48000 2 0100\n",
+        "MORVEK-AVISYNTH 2\nclip 2147483648 25 1 2 2 YUY2 0 0 0\n",  // beyond AviSynth's int
+        "MORVEK-AVISYNTH 2\nclip 1 4294967296 1 2 2 YUY2 0 0 0\n",   // beyond its unsigned
+        "MORVEK-AVISYNTH 2\nclip 99999999999999999999 25 1 2 2 YUY2 0 0 0\n",
+        "MORVEK-AVISYNTH 2\nclip 1 25 1 2 2 YUY2 48000 2 1000000000000000000\n",
+        "MORVEK-AVISYNTH 2\nclip 1 25 0 2 2 YUY2 0 0 0\n",  // no frame duration
+        "MORVEK-AVISYNTH 2\nclip 1 25 1 0x2 2 YUY2 0 0 0\n",
+        "MORVEK-AVISYNTH 2\nclip 1 25 1 2 2 YU\x01Y2 0 0 0\n",  // not a format's name
+        "MORVEK-AVISYNTH 2\nclip 1 25 1 2 2 ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456 0 0 0\n",
+        "MORVEK-AVISYNTH 2\nwarning\ntext",
     };
     for (const char* answer : answers) {
         SCOPED_TRACE(answer);
@@ -62,18 +66,26 @@ TEST(AvisynthAnswer, AnythingElseIsNoAnswer) {
     }
     // The largest values AviSynth can give are still a clip.
     EXPECT_EQ(ReadAvisynthAnswer(header + "clip 2147483647 4294967295 4294967295 2147483647 "
-                                          "2147483647 Y32 2147483647 2147483647\n")
+                                          "2147483647 Y32 2147483647 2147483647 "
+                                          "999999999999999999\n")
                   .Result,
               Outcome::Opened);
 }
 
 TEST(AvisynthAnswer, AnErrorTextIsMadeShowableAndBounded) {
-    const std::string header = "MORVEK-AVISYNTH 1\nerror\n";
+    const std::string header = "MORVEK-AVISYNTH 2\nerror\n";
     EXPECT_EQ(ReadAvisynthAnswer(header + "line 1\r\n\tline 2\x07\x1b[31m\0end\n\n"s).Error,
               "line 1\r\n\tline 2??[31m?end");
     const ScriptOpening huge = ReadAvisynthAnswer(header + std::string(100000, 'x'));
     EXPECT_EQ(huge.Result, Outcome::Refused);
     EXPECT_EQ(huge.Error, std::string(4000, 'x') + "...");
+    // The writer keeps only what is shown, so that a plugin's endless text fits a record.
+    ScriptOpening endless;
+    endless.Result = Outcome::Refused;
+    endless.Error = std::string(100000, 'x');
+    const std::string written = WriteAvisynthAnswer(endless);
+    EXPECT_LT(written.size(), kMaxAvisynthAnswer);
+    EXPECT_EQ(ReadAvisynthAnswer(written).Error, huge.Error);
     EXPECT_EQ(ReadAvisynthAnswer(header).Error, "");
 }
 

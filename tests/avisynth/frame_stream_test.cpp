@@ -63,7 +63,7 @@ TEST(FrameStream, RecordsAreReadBackInOrderWhateverPiecesTheyComeIn) {
 }
 
 TEST(FrameStream, WhatIsNotARecordBreaksTheStream) {
-    const std::string answer = "MORVEK-AVISYNTH 1\nclip 1 25 1 2 2 YUY2 0 0\n";
+    const std::string answer = "MORVEK-AVISYNTH 2\nclip 1 25 1 2 2 YUY2 0 0 0\n";
     const std::string cases[] = {
         "frame 0 2 1 7\n" + std::string(7, 'x'),  // bytes are not width * 4 * height
         "frame 0 2 1 9\n" + std::string(9, 'x'),

@@ -38,14 +38,14 @@ dir=$(dirname "$0")
 printf '%s\n' "$@" > "$dir/args"
 echo $$ > "$dir/pid"
 case "$MORVEK_FAKE_WINE" in
-refuse) printf 'opening 62\nMORVEK-AVISYNTH 1\nerror\nThere is no function named FluxSmooth.'
+refuse) printf 'opening 62\nMORVEK-AVISYNTH 2\nerror\nThere is no function named FluxSmooth.'
         exit 0 ;;
-huge) printf 'opening 50\nMORVEK-AVISYNTH 1\nclip 3 25 1 4097 4096 RGB32 0 0\n'
+huge) printf 'opening 52\nMORVEK-AVISYNTH 2\nclip 3 25 1 4097 4096 RGB32 0 0 0\n'
       exit 0 ;;
 silent) exit 0 ;;
 stall) exec sleep 600 ;;
 esac
-printf 'opening 44\nMORVEK-AVISYNTH 1\nclip 3 25 1 2 1 RGB32 0 0\n'
+printf 'opening 46\nMORVEK-AVISYNTH 2\nclip 3 25 1 2 1 RGB32 0 0 0\n'
 while read -r word n; do
     case "$MORVEK_FAKE_WINE-$n" in
     hang-1) exec sleep 600 ;;

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -34,9 +35,31 @@ constexpr char kFakeWine[] = R"(#!/bin/sh
 dir=$(dirname "$0")
 printf '%s\n' "$@" > "$dir/args"
 echo $$ > "$dir/pid"
+echo start >> "$dir/starts"
+if [ "$2" = --open-scripts ]; then
+    # The list mode: each script as its name says; "goodN" gives a clip of N frames.
+    [ "$MORVEK_FAKE_WINE" = nothing ] && exit 0
+    list=$(cat)
+    IFS='
+'
+    for path in $list; do
+        case "$path" in
+        *hang*) exec sleep 600 ;;
+        *crash*) kill -SEGV $$ ;;
+        *junk*) printf 'opening x\n' ;;
+        *good*)
+            frames=${path##*good}
+            answer="MORVEK-AVISYNTH 2
+clip ${frames%.avs} 25 1 2 2 YUY2 48000 2 96000
+"
+            printf 'opening %d\n%s' "${#answer}" "$answer" ;;
+        esac
+    done
+    exit 0
+fi
 case "$MORVEK_FAKE_WINE" in
-answer) printf 'MORVEK-AVISYNTH 1\nclip 1500 25 1 700 560 YUY2 48000 2\n' ;;
-refuse) printf 'MORVEK-AVISYNTH 1\nerror\nCrop: YUV image can only be cropped by Mod 2 (left side).' ;;
+answer) printf 'MORVEK-AVISYNTH 2\nclip 1500 25 1 700 560 YUY2 48000 2 2880000\n' ;;
+refuse) printf 'MORVEK-AVISYNTH 2\nerror\nCrop: YUV image can only be cropped by Mod 2 (left side).' ;;
 hang) exec sleep 600 ;;
 nothing) exit 0 ;;
 crash) kill -SEGV $$ ;;
@@ -138,6 +161,53 @@ TEST_F(ScriptOpenerPosix, HearsEveryWayTheChildEnds) {
                 break;
         }
     }
+}
+
+TEST_F(ScriptOpenerPosix, AListIsAnsweredByOneChildAndANewOneGoesOnAfterAFailure) {
+    const std::vector<std::string> scripts = {
+        tmp.Write("good1.avs", ""), tmp.Write("crash.avs", ""), tmp.Write("good2.avs", ""),
+        tmp.Write("hang.avs", ""),  tmp.Write("junk.avs", ""),  tmp / "a:b.avs",
+        tmp.Write("good3.avs", "")};
+    std::vector<size_t> told;
+    int callbacks = 0;
+
+    const std::vector<ScriptOpening> openings = OpenScriptsInChild(
+        child, scripts, 2, [&] { ++callbacks; },
+        [&](size_t number, const ScriptOpening&) { told.push_back(number); });
+
+    ASSERT_EQ(openings.size(), scripts.size());
+    const Outcome expected[] = {Outcome::Opened,   Outcome::NoAnswer, Outcome::Opened,
+                                Outcome::TimedOut, Outcome::NoAnswer, Outcome::NotChecked,
+                                Outcome::Opened};
+    for (size_t i = 0; i < scripts.size(); ++i) {
+        SCOPED_TRACE(scripts[i]);
+        EXPECT_EQ(openings[i].Result, expected[i]);
+    }
+    EXPECT_EQ(openings[0].Clip.Frames, 1);
+    EXPECT_EQ(openings[0].Clip.AudioSamples, 96000);
+    EXPECT_EQ(openings[2].Clip.Frames, 2);
+    EXPECT_EQ(openings[6].Clip.Frames, 3);
+    EXPECT_EQ(openings[1].ExitCode, 128u + SIGSEGV);
+    EXPECT_EQ(openings[3].LimitSeconds, 2);
+    // Each told once; the child's answers in the list's order.
+    std::vector<size_t> sorted = told;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<size_t>{0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(std::erase(told, 5u), 1u);
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    // A start for the list, then one after each script that ended a child.
+    EXPECT_EQ(SplitLines(test::ReadAll(tmp / "bin/starts")).size(), 4u);
+    EXPECT_EQ(WineArguments(), (std::vector<std::string>{child, "--open-scripts", "-", "-"}));
+    EXPECT_GT(callbacks, 0);
+
+    // A Wine that runs no 32-bit program is started once, not once for each script.
+    ::unlink((tmp / "bin/starts").c_str());
+    const ScopedEnv nothing("MORVEK_FAKE_WINE", "nothing");
+    for (const ScriptOpening& opening :
+         OpenScriptsInChild(child, {scripts[0], scripts[2]}, 2, {}, {})) {
+        EXPECT_EQ(opening.Result, Outcome::NoWine32);
+    }
+    EXPECT_EQ(SplitLines(test::ReadAll(tmp / "bin/starts")).size(), 1u);
 }
 
 TEST_F(ScriptOpenerPosix, AChildThatOutlivesItsKillIsLeftAsItIsAndNamed) {

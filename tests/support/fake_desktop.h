@@ -43,6 +43,9 @@ class FakeDesktop : public Desktop {
 
     std::vector<OpenDialog> Dialogs;  // every dialog shown, as it was shown
     std::vector<Message> Messages;
+    // The Yes/No questions asked, each answered with `Yes`.
+    std::vector<Message> Questions;
+    bool Yes = false;
     std::vector<Run> Runs;
     std::vector<Progress> ProgressReports;
     int IdleReports = 0;
@@ -63,6 +66,10 @@ class FakeDesktop : public Desktop {
 
     std::optional<std::vector<std::string>> ShowOpenDialog(const OpenDialog& dialog) override;
     void ShowMessage(const std::string& caption, const std::string& text) override;
+    bool AskYesNo(const std::string& caption, const std::string& question) override {
+        Questions.push_back({caption, question});
+        return Yes;
+    }
     void Terminate() override { TerminateRequested = true; }
     StartResult ExecuteAndWait(const std::string& commandLine, const std::string& currentDir,
                                bool showMinimized, bool wait) override;

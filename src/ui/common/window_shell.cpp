@@ -32,6 +32,12 @@ class WindowShell::ActionDesktop : public Desktop {
         shell_.EndBusy();
         inner_.ShowMessage(caption, text);
     }
+    bool AskYesNo(const std::string& caption, const std::string& question) override {
+        // Asked beside what the action has done so far.
+        shell_.ShowChanges();
+        shell_.EndBusy();
+        return inner_.AskYesNo(caption, question);
+    }
     void Terminate() override {
         shell_.terminateRequested_ = true;
         inner_.Terminate();
@@ -60,6 +66,12 @@ class WindowShell::ActionDesktop : public Desktop {
         // Waited for as for an outside program.
         const Waiting waiting(shell_);
         return inner_.OpenScript(path);
+    }
+    std::vector<ScriptOpening> OpenScripts(
+        const std::vector<std::string>& paths,
+        const std::function<void(size_t, const ScriptOpening&)>& answered) override {
+        const Waiting waiting(shell_);
+        return inner_.OpenScripts(paths, answered);
     }
     void ShowNote(const std::string& text) override {
         shell_.restingCaption_ = WindowCaption() + " - " + text;

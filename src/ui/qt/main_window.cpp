@@ -213,15 +213,7 @@ void QtMainWindow::SetEnabled(const ControlSpec& control, bool enabled) {
 }
 
 bool QtMainWindow::AskYesNo(const std::string& caption, const std::string& question) {
-    QMessageBox box(QMessageBox::Question, ToQt(caption), ToQt(question),
-                    QMessageBox::Yes | QMessageBox::No, this);
-    box.setDefaultButton(QMessageBox::No);
-    box.setEscapeButton(QMessageBox::No);
-    // The question takes the mouse even while the window shows that it is busy.
-    QApplication::setOverrideCursor(Qt::ArrowCursor);
-    const bool yes = box.exec() == QMessageBox::Yes;
-    QApplication::restoreOverrideCursor();
-    return yes;
+    return AskYesNoBox(this, caption, question);
 }
 
 void QtMainWindow::SetCaption(const std::string& caption) {

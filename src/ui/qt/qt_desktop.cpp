@@ -56,6 +56,22 @@ void QtDesktop::ShowMessage(const std::string& caption, const std::string& text)
     box.exec();
 }
 
+bool AskYesNoBox(QWidget* owner, const std::string& caption, const std::string& question) {
+    QMessageBox box(QMessageBox::Question, ToQt(caption), ToQt(question),
+                    QMessageBox::Yes | QMessageBox::No, owner);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    // The question takes the mouse even while the window shows that it is busy.
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    const bool yes = box.exec() == QMessageBox::Yes;
+    QApplication::restoreOverrideCursor();
+    return yes;
+}
+
+bool QtDesktop::AskYesNo(const std::string& caption, const std::string& question) {
+    return AskYesNoBox(owner_, caption, question);
+}
+
 void QtDesktop::Terminate() {
     // Ends the event loop as soon as it runs, not before.
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
@@ -77,6 +93,20 @@ ScriptOpening QtDesktop::OpenScript(const std::string& path) {
         OpenScriptInChild(opener_, path, limitSeconds_, [] { WhileProgramRuns(); });
     wineRunsNo32Bit_ = opening.Result == ScriptOpening::Outcome::NoWine32;
     return opening;
+}
+
+std::vector<ScriptOpening> QtDesktop::OpenScripts(
+    const std::vector<std::string>& paths,
+    const std::function<void(size_t, const ScriptOpening&)>& answered) {
+    if (wineRunsNo32Bit_) {
+        return Desktop::OpenScripts(paths, answered);  // each told so, without a start
+    }
+    std::vector<ScriptOpening> openings = OpenScriptsInChild(
+        opener_, paths, limitSeconds_, [] { WhileProgramRuns(); }, answered);
+    for (const ScriptOpening& opening : openings) {
+        wineRunsNo32Bit_ = wineRunsNo32Bit_ || opening.Result == ScriptOpening::Outcome::NoWine32;
+    }
+    return openings;
 }
 
 std::string QtDesktop::AvisynthMissingText() {

@@ -23,6 +23,10 @@ QStringList QtNameFilters(const std::string& filter);
 // the Windows dialog they were written for does.
 void ConfigureFileDialog(QFileDialog& fileDialog, const OpenDialog& dialog);
 
+// A question box with Yes and No (No the default, and Esc) owned by `owner`; whether the user chose
+// Yes.
+bool AskYesNoBox(QWidget* owner, const std::string& caption, const std::string& question);
+
 // What the program does every few dozen milliseconds while it waits for an outside program.
 void WhileProgramRuns();
 
@@ -40,10 +44,15 @@ class QtDesktop : public ToolkitDesktop {
 
     std::optional<std::vector<std::string>> ShowOpenDialog(const OpenDialog& dialog) override;
     void ShowMessage(const std::string& caption, const std::string& text) override;
+    bool AskYesNo(const std::string& caption, const std::string& question) override;
     void Terminate() override;
     // The user's AviSynth in their Wine prefix, asked through the child beside this program.
     bool HasAvisynth() override;
     ScriptOpening OpenScript(const std::string& path) override;
+    // One child through one Wine start for the list.
+    std::vector<ScriptOpening> OpenScripts(
+        const std::vector<std::string>& paths,
+        const std::function<void(size_t, const ScriptOpening&)>& answered) override;
     std::string AvisynthMissingText() override;
     std::string AvisynthReader() override { return morvek::AvisynthReader(opener_); }
     // The preview window, owned by the main window, made on first use.

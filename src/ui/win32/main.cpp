@@ -15,11 +15,14 @@
 
 // The application, its one window and the message loop.
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-    // Started by itself to open a script with the user's AviSynth, or to serve the preview's
-    // frames of one: no window, only the answers.
+    // Started by itself to open a script (or a list of them) with the user's AviSynth, or to
+    // serve the preview's frames of one: no window, only the answers.
     const std::vector<std::string> arguments = morvek::SplitCommandLine(::GetCommandLineA());
     if (arguments.size() == 4 && arguments[1] == morvek::kOpenScriptArgument) {
         return morvek::AnswerForScript(arguments[2], arguments[3]);
+    }
+    if (arguments.size() == 4 && arguments[1] == morvek::kOpenScriptsArgument) {
+        return morvek::AnswerForScripts(arguments[2], arguments[3]);
     }
     if (arguments.size() == 5 && arguments[1] == morvek::kPreviewArgument) {
         return morvek::ServeFrames(arguments[2], arguments[3], arguments[4]);

@@ -63,6 +63,11 @@ void Win32Desktop::ShowMessage(const std::string& caption, const std::string& te
                   MB_OK);
 }
 
+bool Win32Desktop::AskYesNo(const std::string& caption, const std::string& question) {
+    return ::MessageBoxA(owner_ != nullptr ? owner_->Handle() : nullptr, question.c_str(),
+                         caption.c_str(), MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) == IDYES;
+}
+
 void Win32Desktop::Terminate() {
     // Ends the message loop as soon as it runs, not before.
     ::PostQuitMessage(0);
@@ -80,6 +85,13 @@ bool Win32Desktop::HasAvisynth() {
 
 ScriptOpening Win32Desktop::OpenScript(const std::string& path) {
     return OpenScriptInChild(opener_, path, limitSeconds_, [this] { HandleEvents(); });
+}
+
+std::vector<ScriptOpening> Win32Desktop::OpenScripts(
+    const std::vector<std::string>& paths,
+    const std::function<void(size_t, const ScriptOpening&)>& answered) {
+    return OpenScriptsInChild(
+        opener_, paths, limitSeconds_, [this] { HandleEvents(); }, answered);
 }
 
 std::string Win32Desktop::AvisynthMissingText() {

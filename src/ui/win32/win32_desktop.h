@@ -29,9 +29,14 @@ class Win32Desktop : public ToolkitDesktop {
 
     std::optional<std::vector<std::string>> ShowOpenDialog(const OpenDialog& dialog) override;
     void ShowMessage(const std::string& caption, const std::string& text) override;
+    bool AskYesNo(const std::string& caption, const std::string& question) override;
     void Terminate() override;
     bool HasAvisynth() override;
     ScriptOpening OpenScript(const std::string& path) override;
+    // One child (this program) for the list.
+    std::vector<ScriptOpening> OpenScripts(
+        const std::vector<std::string>& paths,
+        const std::function<void(size_t, const ScriptOpening&)>& answered) override;
     std::string AvisynthMissingText() override;
     void ShowPreview(const std::string& path, PreviewPlace& place) override;
     void ScriptWritten(const std::string& path) override;

@@ -57,10 +57,10 @@ int main(int argc, char** argv) {
     }
     if (how == "refuse") {
         Write(answers,
-              "opening 62\nMORVEK-AVISYNTH 1\nerror\nThere is no function named FluxSmooth.");
+              "opening 62\nMORVEK-AVISYNTH 2\nerror\nThere is no function named FluxSmooth.");
         return 0;
     }
-    Write(answers, "opening 44\nMORVEK-AVISYNTH 1\nclip 3 25 1 2 1 RGB32 0 0\n");
+    Write(answers, "opening 46\nMORVEK-AVISYNTH 2\nclip 3 25 1 2 1 RGB32 0 0 0\n");
     std::string line;
     while (ReadLine(requests, line)) {
         const int n = std::atoi(line.c_str() + line.find(' ') + 1);

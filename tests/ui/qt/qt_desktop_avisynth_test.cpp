@@ -23,8 +23,8 @@ dir=$(dirname "$0")
 echo "$2" >> "$dir/starts"
 [ -e "$dir/wine32" ] || exit 0
 case "$2" in
---open-script) printf 'MORVEK-AVISYNTH 1\nclip 3 25 1 2 1 RGB32 0 0\n' ;;
---preview) printf 'opening 44\nMORVEK-AVISYNTH 1\nclip 3 25 1 2 1 RGB32 0 0\n'
+--open-script) printf 'MORVEK-AVISYNTH 2\nclip 3 25 1 2 1 RGB32 0 0 0\n' ;;
+--preview) printf 'opening 46\nMORVEK-AVISYNTH 2\nclip 3 25 1 2 1 RGB32 0 0 0\n'
     while read -r word n; do printf 'frame %s 2 1 8\n12345678' "$n"; done ;;
 esac
 exit 0
