@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/errors.h"
@@ -340,6 +342,113 @@ TEST_F(AudioBatch, AWavWrittenAgainOverAnOldOneIsEncodedAndDeleted) {
     EXPECT_EQ(calls[0].Args[1], "P=" + wav);
     EXPECT_TRUE(desktop.Messages.empty());
     EXPECT_FALSE(Exists(wav));
+}
+
+// The script's audio as the check of the list found it: 1 s of 48 kHz stereo, what the stand-in
+// extractor writes.
+EntryFacts ClipOfSeconds(int64_t samples) {
+    ClipFacts clip;
+    clip.AudioRate = 48000;
+    clip.AudioChannels = 2;
+    clip.AudioSamples = samples;
+    return {true, {}, clip};
+}
+
+TEST_F(AudioBatch, OnlyAWavThatHoldsTheScriptsAudioIsEncoded) {
+    const std::string shortWav = Media("short.avi");
+    const std::string broken = Media("broken.avi");
+    const std::string silent = Media("silent.avi");
+    const std::string right = Media("right.avi");
+    const std::string rounded = Media("rounded.avi");
+    const std::string unknown = Media("short but unchecked.avi");
+    model.AudioFiles.Lines = {shortWav, broken, silent, right, rounded, unknown};
+    model.CompressWithBeSweet.Checked = true;
+    model.DeleteWaveFiles.Checked = true;
+    model.AudioProfiles.Lines = {"P=%in"};
+
+    ProcessAudioEntries(model, desktop,
+                        {ClipOfSeconds(48000), ClipOfSeconds(48000), ClipOfSeconds(48000),
+                         ClipOfSeconds(48000), ClipOfSeconds(48001), EntryFacts{}});
+
+    std::vector<std::string> encoded;
+    for (const auto& call : Calls("BeSweet")) {
+        encoded.push_back(call.Args.at(1));
+    }
+    EXPECT_EQ(encoded, (Args{"P=" + tmp / "media/right.WAV", "P=" + tmp / "media/rounded.WAV",
+                             "P=" + tmp / "media/short but unchecked.WAV"}));
+    ASSERT_EQ(desktop.Messages.size(), 1u);
+    const std::string& text = desktop.Messages[0].Text;
+    const std::string program = prog + "avs2wav.exe (";
+    for (const std::string& failure :
+         {program + "made a WAV of 0:00 of the script's 0:01 (24000 of 48000 samples)" +
+              ")\n    for " + shortWav,
+          program + "made a broken WAV file: it has no format record)\n    for " + broken,
+          program + "made a WAV file without samples)\n    for " + silent}) {
+        EXPECT_NE(text.find(failure), std::string::npos) << failure << "\nin\n" << text;
+    }
+    EXPECT_EQ(text.find(right), std::string::npos) << text;
+    EXPECT_EQ(text.find(rounded), std::string::npos) << text;
+    EXPECT_TRUE(Exists(tmp / "media/short.WAV")) << "a WAV that was not encoded is kept to look at";
+    EXPECT_FALSE(Exists(tmp / "media/right.WAV"));
+}
+
+TEST_F(AudioBatch, AnEncoderOutputMustBeNewAndNotEmpty) {
+    struct Case {
+        std::string profile;
+        std::string entry;
+        std::string failure;  // empty: none
+    };
+    const std::vector<Case> cases = {
+        {"MP3=-core( -input \"%in\" -output \"%out.mp3\" )", "fine.avi", ""},
+        {"MP3=-core( -input \"%in\" -output \"%out.mp3\" )", "nothing.avi", "made no .mp3 file"},
+        {"MP3=-core( -input \"%in\" -output \"%out.mp3\" )", "empty.avi",
+         "made an empty .mp3 file"},
+        {"MP3=-core( -input \"%in\" -output \"%out.mp3\" )", "nothing with an old one.avi",
+         "made no .mp3 file"},
+        {"P=%in", "fine.wav", ""},
+        {"P=%in", "nothing.wav", "made no file named after the entry"},
+        {"P=%in", "empty.wav", "made no file named after the entry"},
+        {"P=%in", "nothing with an old one.wav", "made no file named after the entry"},
+    };
+    model.CompressWithBeSweet.Checked = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.profile + " " + c.entry);
+        desktop.Messages.clear();
+        const std::string entry = Media(c.entry);
+        const std::string old = OldWav(tmp, ChangeFileExt(c.entry, ".mp3"));
+        if (c.entry.find("old") == std::string::npos) {
+            std::filesystem::remove(old);
+        }
+        model.AudioFiles.Lines = {entry};
+        model.AudioProfiles.Lines = {c.profile};
+
+        ProcessAudio(model, desktop);
+
+        if (c.failure.empty()) {
+            EXPECT_TRUE(desktop.Messages.empty()) << desktop.Messages.at(0).Text;
+        } else {
+            ASSERT_EQ(desktop.Messages.size(), 1u);
+            EXPECT_EQ(desktop.Messages[0].Text,
+                      "These programs ran but did not make their file:\n" + prog + "BeSweet.exe (" +
+                          c.failure + ")\n    for " + entry);
+        }
+    }
+}
+
+TEST(ProfileOutputExtension, IsTheExtensionAfterOutInOneWord) {
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+        {"MP3=-core( -input \"%in\" -output \"%out.mp3\" ) -lame( --alt-preset standard )", ".mp3"},
+        {"AC3=-o=%out.ac3", ".ac3"},
+        {"X=-log %out -output \"%out.m4a\" -log2 %out.log", ".m4a"},
+        {"P=%in", std::nullopt},
+        {"P=-output %out", std::nullopt},
+        {"P=-output %out.", std::nullopt},
+        {"P=-output %out.mp3/x", std::nullopt},
+        {"P=-output \"%out with blank.ac3\"", std::nullopt},
+    };
+    for (const auto& [profile, extension] : cases) {
+        EXPECT_EQ(ProfileOutputExtension(profile), extension) << profile;
+    }
 }
 
 TEST_F(AudioBatch, AStopFinishesTheEntryInProgressAndStartsNoOther) {

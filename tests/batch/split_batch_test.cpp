@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -120,6 +122,28 @@ TEST_F(SplitBatch, AMissingSplitterIsTriedForEveryEntryAndNamedOnceAtTheEnd) {
                                             "avisplit.exe (not found)\n    for " + a +
                                             "\n    for " + b);
     EXPECT_TRUE(model.ProcessSplitButton.Enabled);
+}
+
+// A splitter that ran is proven by a new piece named after its entry; pieces an earlier run left
+// do not count.
+TEST_F(SplitBatch, ASplitterThatMadeNoNewPieceIsNamedAtTheEnd) {
+    const std::string show = Media("show.avi");
+    const std::string nothing = Media("nothing.avi");
+    const std::string again = Media("nothing again.avi");
+    test::WriteAll(tmp / "rec/nothing again.00.avi", "an old piece");
+    std::filesystem::last_write_time(
+        tmp / "rec/nothing again.00.avi",
+        std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    model.SplitFiles.Lines = {show, nothing, again};
+    model.SplitSizeMB.Text = "700";
+
+    ProcessSplit(model, desktop);
+
+    EXPECT_EQ(log.Calls().size(), 3u);
+    ASSERT_EQ(desktop.Messages.size(), 1u);
+    EXPECT_EQ(desktop.Messages[0].Text, "These programs ran but did not make their file:\n" +
+                                            tools + "avisplit.exe (made no piece)\n    for " +
+                                            nothing + "\n    for " + again);
 }
 
 TEST_F(SplitBatch, AStopFinishesTheEntryInProgressAndStartsNoOther) {

@@ -75,7 +75,9 @@ TEST_P(WindowsTools, AudioBatchExtractsWithTheWindowsExtractorAndEncodesTheWavIt
                     "-q", "4", ")"}));
     EXPECT_EQ(calls[1].CurrentDir, FolderOnDriveZ(prog));
     EXPECT_EQ(calls[2].Args[3], song);  // a WAV entry goes straight to the encoder
-    EXPECT_EQ(ReadAll(base + ".WAV"), std::string("RIFF\0\0\0\0WAVE", 12));
+    EXPECT_EQ(ReadAll(base + ".WAV").substr(0, 4), "RIFF");
+    EXPECT_EQ(ReadAll(base + ".ogg"), "encoded");  // the output the encoder was to write
+    EXPECT_TRUE(desktop.Messages.empty()) << desktop.Messages.at(0).Text;
 }
 
 TEST_P(WindowsTools, SplitBatchRunsTheWindowsSplitterInItsFolderWithASpace) {

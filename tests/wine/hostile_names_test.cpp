@@ -190,7 +190,7 @@ TEST_P(HostileNamesUnderWine, AudioEntriesReachTheWindowsExtractorAndEncoderAsOn
                   (Args{"MP3=-core(", "-input", base + ".WAV", "-output", base + ".mp3", ")",
                         "-logfile", base}));
         EXPECT_EQ(calls[1].CurrentDir, FolderOnDriveZ(scene.prog));
-        EXPECT_EQ(ReadAll(base + ".WAV"), std::string("RIFF\0\0\0\0WAVE", 12));
+        EXPECT_EQ(ReadAll(base + ".WAV").substr(0, 4), "RIFF");
         EXPECT_TRUE(scene.desktop.Messages.empty());
     });
 }
