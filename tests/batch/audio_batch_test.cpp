@@ -11,6 +11,7 @@
 #include "base/path.h"
 #include "base/text.h"
 #include "batch/audio.h"
+#include "batch_end.h"
 #include "fake_desktop.h"
 #include "model/window_model.h"
 #include "runner/command_line.h"
@@ -132,11 +133,11 @@ TEST_F(AudioBatch, OrdinaryNamesGiveTheArgumentsOfPlainTextReplacement) {
         "X=%in%out\t%out,%in \"\" \"a\"\"b\" c\\\\\"d e\"",
         "   LEAD=  %in  ",
     };
-    model.AudioFiles.Lines = {talk};
     model.CompressWithBeSweet.Checked = true;
     for (const std::string& profile : profiles) {
         SCOPED_TRACE(profile);
         test::WriteAll(log.Path(), "");
+        model.AudioFiles.Lines = {talk};
         model.AudioProfiles.Lines = {profile};
 
         ProcessAudio(model, desktop);
@@ -255,7 +256,8 @@ TEST_F(AudioBatch, SwaveVcfGoesAfterEveryRunThatHadEntries) {
     EXPECT_TRUE(desktop.Runs.empty());
     EXPECT_FALSE(Exists(swave));
 
-    ProcessAudio(model, desktop);  // already gone: ignored
+    model.AudioFiles.Lines = {Media("talk.wav")};  // done, so taken off the list: again
+    ProcessAudio(model, desktop);                  // already gone: ignored
     EXPECT_EQ(desktop.IdleReports, 2);
 }
 
@@ -281,10 +283,10 @@ TEST_F(AudioBatch, ProgramsThatCannotStartAreSkippedAndNamedOnceAtTheEnd) {
     }
     EXPECT_NE(desktop.Runs[2].CommandLine.find(c), std::string::npos);
     ASSERT_EQ(desktop.Messages.size(), 1u);
-    EXPECT_EQ(desktop.Messages[0].Text, "These programs could not be started:\n" + prog +
-                                            "avs2wav.exe (not found)\n    for " + a + "\n    for " +
-                                            b + "\n" + prog + "BeSweet.exe (" + kNotAProgramReason +
-                                            ")\n    for " + c + "\n    for " + d);
+    EXPECT_EQ(test::FailuresOfBatch(desktop.Messages[0].Text),
+              "These programs could not be started:\n" + prog +
+                  "avs2wav.exe (not found)\n    for " + a + "\n    for " + b + "\n" + prog +
+                  "BeSweet.exe (" + kNotAProgramReason + ")\n    for " + c + "\n    for " + d);
     EXPECT_TRUE(model.ProcessAudioButton.Enabled);
 }
 
@@ -320,9 +322,10 @@ TEST_F(AudioBatch, AnExtractorThatMadeNoWavIsNamedAndItsEntryIsNotEncoded) {
     EXPECT_EQ(calls[2].Tool, "writes_nothing");
     EXPECT_EQ(calls[3].Tool, "writes_nothing");
     ASSERT_EQ(desktop.Messages.size(), 1u);
-    EXPECT_EQ(desktop.Messages[0].Text, "These programs ran but did not make their file:\n" + prog +
-                                            "avs2wav.exe (made no WAV file)\n    for " + a +
-                                            "\n    for " + b + "\n    for " + c);
+    EXPECT_EQ(test::FailuresOfBatch(desktop.Messages[0].Text),
+              "These programs ran but did not make their file:\n" + prog +
+                  "avs2wav.exe (made no WAV file)\n    for " + a + "\n    for " + b + "\n    for " +
+                  c);
     EXPECT_TRUE(Exists(song));
     EXPECT_TRUE(Exists(oldWav)) << "a WAV this run neither made nor encoded is kept";
 }
@@ -340,18 +343,9 @@ TEST_F(AudioBatch, AWavWrittenAgainOverAnOldOneIsEncodedAndDeleted) {
     const auto calls = Calls("BeSweet");
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].Args[1], "P=" + wav);
-    EXPECT_TRUE(desktop.Messages.empty());
+    ASSERT_EQ(desktop.Messages.size(), 1u);
+    EXPECT_EQ(test::FailuresOfBatch(desktop.Messages[0].Text), "");
     EXPECT_FALSE(Exists(wav));
-}
-
-// The script's audio as the check of the list found it: 1 s of 48 kHz stereo, what the stand-in
-// extractor writes.
-EntryFacts ClipOfSeconds(int64_t samples) {
-    ClipFacts clip;
-    clip.AudioRate = 48000;
-    clip.AudioChannels = 2;
-    clip.AudioSamples = samples;
-    return {true, {}, clip};
 }
 
 TEST_F(AudioBatch, OnlyAWavThatHoldsTheScriptsAudioIsEncoded) {
@@ -366,9 +360,10 @@ TEST_F(AudioBatch, OnlyAWavThatHoldsTheScriptsAudioIsEncoded) {
     model.DeleteWaveFiles.Checked = true;
     model.AudioProfiles.Lines = {"P=%in"};
 
-    ProcessAudioEntries(model, desktop,
-                        {ClipOfSeconds(48000), ClipOfSeconds(48000), ClipOfSeconds(48000),
-                         ClipOfSeconds(48000), ClipOfSeconds(48001), EntryFacts{}});
+    ProcessAudioEntries(
+        model, desktop,
+        {test::CheckedAudio(48000), test::CheckedAudio(48000), test::CheckedAudio(48000),
+         test::CheckedAudio(48000), test::CheckedAudio(48001), EntryFacts{}});
 
     std::vector<std::string> encoded;
     for (const auto& call : Calls("BeSweet")) {
@@ -377,7 +372,7 @@ TEST_F(AudioBatch, OnlyAWavThatHoldsTheScriptsAudioIsEncoded) {
     EXPECT_EQ(encoded, (Args{"P=" + tmp / "media/right.WAV", "P=" + tmp / "media/rounded.WAV",
                              "P=" + tmp / "media/short but unchecked.WAV"}));
     ASSERT_EQ(desktop.Messages.size(), 1u);
-    const std::string& text = desktop.Messages[0].Text;
+    const std::string text = test::FailuresOfBatch(desktop.Messages[0].Text);
     const std::string program = prog + "avs2wav.exe (";
     for (const std::string& failure :
          {program + "made a WAV of 0:00 of the script's 0:01 (24000 of 48000 samples)" +
@@ -425,10 +420,11 @@ TEST_F(AudioBatch, AnEncoderOutputMustBeNewAndNotEmpty) {
         ProcessAudio(model, desktop);
 
         if (c.failure.empty()) {
-            EXPECT_TRUE(desktop.Messages.empty()) << desktop.Messages.at(0).Text;
+            ASSERT_EQ(desktop.Messages.size(), 1u);
+            EXPECT_EQ(test::FailuresOfBatch(desktop.Messages[0].Text), "");
         } else {
             ASSERT_EQ(desktop.Messages.size(), 1u);
-            EXPECT_EQ(desktop.Messages[0].Text,
+            EXPECT_EQ(test::FailuresOfBatch(desktop.Messages[0].Text),
                       "These programs ran but did not make their file:\n" + prog + "BeSweet.exe (" +
                           c.failure + ")\n    for " + entry);
         }
@@ -468,7 +464,8 @@ TEST_F(AudioBatch, AStopFinishesTheEntryInProgressAndStartsNoOther) {
     EXPECT_FALSE(Exists(tmp / "media/a.WAV"));
     EXPECT_FALSE(Exists(swave));
     EXPECT_TRUE(model.ProcessAudioButton.Enabled);
-    EXPECT_TRUE(desktop.Messages.empty());
+    ASSERT_EQ(desktop.Messages.size(), 1u);
+    EXPECT_EQ(test::FailuresOfBatch(desktop.Messages[0].Text), "");
 }
 
 TEST_F(AudioBatch, Button8IsDisabledForTheWholeRun) {

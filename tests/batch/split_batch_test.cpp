@@ -8,6 +8,7 @@
 #include "base/errors.h"
 #include "base/path.h"
 #include "batch/split.h"
+#include "batch_end.h"
 #include "fake_desktop.h"
 #include "model/window_model.h"
 #include "temp_dir.h"
@@ -85,9 +86,9 @@ TEST_F(SplitBatch, SizeTextIsPassedOnUnchanged) {
         {"650 -s 2", "\" 650 -s 2 -x -n -l", {"650", "-s", "2", "-x", "-n", "-l"}},
     };
     const std::string show = Media("show.avi");
-    model.SplitFiles.Lines = {show};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
+        model.SplitFiles.Lines = {show};
         test::WriteAll(log.Path(), "");
         desktop.Runs.clear();
         model.SplitSizeMB.Text = c.size;
@@ -118,9 +119,9 @@ TEST_F(SplitBatch, AMissingSplitterIsTriedForEveryEntryAndNamedOnceAtTheEnd) {
     EXPECT_FALSE(desktop.Runs[1].Started);
     EXPECT_TRUE(log.Calls().empty());
     ASSERT_EQ(desktop.Messages.size(), 1u);
-    EXPECT_EQ(desktop.Messages[0].Text, "These programs could not be started:\n" + empty +
-                                            "avisplit.exe (not found)\n    for " + a +
-                                            "\n    for " + b);
+    EXPECT_EQ(test::FailuresOfBatch(desktop.Messages[0].Text),
+              "These programs could not be started:\n" + empty +
+                  "avisplit.exe (not found)\n    for " + a + "\n    for " + b);
     EXPECT_TRUE(model.ProcessSplitButton.Enabled);
 }
 
@@ -141,9 +142,9 @@ TEST_F(SplitBatch, ASplitterThatMadeNoNewPieceIsNamedAtTheEnd) {
 
     EXPECT_EQ(log.Calls().size(), 3u);
     ASSERT_EQ(desktop.Messages.size(), 1u);
-    EXPECT_EQ(desktop.Messages[0].Text, "These programs ran but did not make their file:\n" +
-                                            tools + "avisplit.exe (made no piece)\n    for " +
-                                            nothing + "\n    for " + again);
+    EXPECT_EQ(test::FailuresOfBatch(desktop.Messages[0].Text),
+              "These programs ran but did not make their file:\n" + tools +
+                  "avisplit.exe (made no piece)\n    for " + nothing + "\n    for " + again);
 }
 
 TEST_F(SplitBatch, AStopFinishesTheEntryInProgressAndStartsNoOther) {

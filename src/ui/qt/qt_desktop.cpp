@@ -56,6 +56,12 @@ void QtDesktop::ShowMessage(const std::string& caption, const std::string& text)
     box.exec();
 }
 
+void QtDesktop::RequestAttention() {
+    if (owner_ != nullptr) {
+        QApplication::alert(owner_);
+    }
+}
+
 void QtDesktop::Terminate() {
     // Ends the event loop as soon as it runs, not before.
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);

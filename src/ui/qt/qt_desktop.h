@@ -40,6 +40,8 @@ class QtDesktop : public ToolkitDesktop {
     std::optional<std::vector<std::string>> ShowOpenDialog(const OpenDialog& dialog) override;
     void ShowMessage(const std::string& caption, const std::string& text) override;
     void Terminate() override;
+    // QApplication::alert: the task bar entry of a window that is not active asks for attention.
+    void RequestAttention() override;
     // The user's AviSynth in their Wine prefix, asked through the child beside this program.
     bool HasAvisynth() override;
     ScriptOpening OpenScript(const std::string& path) override;

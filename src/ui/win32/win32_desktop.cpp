@@ -62,6 +62,17 @@ void Win32Desktop::ShowMessage(const std::string& caption, const std::string& te
                   MB_OK);
 }
 
+void Win32Desktop::RequestAttention() {
+    if (owner_ == nullptr || ::GetActiveWindow() == owner_->Handle()) {
+        return;
+    }
+    FLASHWINFO flash{};
+    flash.cbSize = sizeof flash;
+    flash.hwnd = owner_->Handle();
+    flash.dwFlags = FLASHW_ALL | FLASHW_TIMERNOFG;
+    ::FlashWindowEx(&flash);
+}
+
 void Win32Desktop::Terminate() {
     // Ends the message loop as soon as it runs, not before.
     ::PostQuitMessage(0);

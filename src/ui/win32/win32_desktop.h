@@ -30,6 +30,9 @@ class Win32Desktop : public ToolkitDesktop {
     std::optional<std::vector<std::string>> ShowOpenDialog(const OpenDialog& dialog) override;
     void ShowMessage(const std::string& caption, const std::string& text) override;
     void Terminate() override;
+    // FlashWindowEx on the main window until it is brought to the front; nothing while it is
+    // the active window.
+    void RequestAttention() override;
     bool HasAvisynth() override;
     ScriptOpening OpenScript(const std::string& path) override;
     std::string AvisynthMissingText() override;
