@@ -89,6 +89,17 @@ int32_t StrToIntDef(std::string_view text, int32_t fallback) {
     return ParseInt(text, value) ? value : fallback;
 }
 
+std::string DurationText(int64_t seconds) {
+    const auto twoDigits = [](int64_t value) {
+        return (value < 10 ? "0" : "") + std::to_string(value);
+    };
+    const int64_t hours = seconds / 3600;
+    const int64_t minutes = seconds / 60 % 60;
+    const std::string rest = twoDigits(seconds % 60);
+    return hours > 0 ? std::to_string(hours) + ":" + twoDigits(minutes) + ":" + rest
+                     : std::to_string(minutes) + ":" + rest;
+}
+
 std::string IntToStr(int64_t value) {
     return std::to_string(value);
 }

@@ -23,6 +23,9 @@ int32_t StrToIntDef(std::string_view text, int32_t fallback);
 // Plain decimal, a minus sign for negative values.
 std::string IntToStr(int64_t value);
 
+// A time in whole seconds as the window shows one: "0:41", "1:00", "1:02:03".
+std::string DurationText(int64_t seconds);
+
 // Upper case by the user's locale (the composer, the audio batch): multibyte text is converted
 // character by character; bytes that do not decode are kept as they are.
 std::string AnsiUpperCase(std::string_view text);

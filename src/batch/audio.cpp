@@ -8,6 +8,7 @@
 #include "base/path.h"
 #include "base/text.h"
 #include "batch/list_check.h"
+#include "batch/outputs.h"
 #include "runner/command_line.h"
 
 namespace morvek {
@@ -42,7 +43,33 @@ std::string FillPlaceholders(std::string_view argument, const std::string& in,
     return result;
 }
 
+// Whether `text` is an extension: a dot and then letters and digits only.
+bool IsExtension(std::string_view text) {
+    if (text.size() < 2 || text[0] != '.') {
+        return false;
+    }
+    for (const char c : text.substr(1)) {
+        if (!IsAsciiWordChar(c) || c == '_') {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+std::optional<std::string> ProfileOutputExtension(const std::string& profile) {
+    for (const std::string& word : SplitProfile(profile)) {
+        for (size_t at = word.find("%out"); at != std::string::npos;
+             at = word.find("%out", at + 4)) {
+            const std::string_view rest = std::string_view(word).substr(at + 4);
+            if (IsExtension(rest)) {
+                return std::string(rest);
+            }
+        }
+    }
+    return std::nullopt;
+}
 
 std::string EncoderCommandLine(const std::string& program, const std::string& profile,
                                const std::string& in, const std::string& out) {
@@ -57,6 +84,36 @@ std::string EncoderCommandLine(const std::string& program, const std::string& pr
     return line;
 }
 
+namespace {
+
+// Runs the encoder for one entry and proves its output: the file the profile names (the entry's
+// name with the profile's extension) written anew and not empty; where the profile names none,
+// any file so written whose name starts with the entry's name, beside it.
+void Encode(BatchEntry& entry, const std::string& encoder, const std::string& commandLine,
+            const std::string& folder, const std::optional<std::string>& extension,
+            const std::string& input) {
+    const std::string base = ChangeFileExt(entry.File(), "");
+    const std::string named = extension ? base + *extension : std::string();
+    const std::optional<FileVersion> before = VersionOfFile(named);
+    const FilesBefore beside({ExtractFilePath(entry.File())}, ExtractFileName(base));
+    const StartResult started = entry.Run(encoder, commandLine, folder, false);
+    if (!started) {
+        return;
+    }
+    if (extension) {
+        const std::optional<FileVersion> after = VersionOfFile(named);
+        if (!after || after == before || !FileExists(named)) {
+            entry.MadeNothing(encoder, "made no " + *extension + " file", started);
+        } else if (after->Size == 0) {
+            entry.MadeNothing(encoder, "made an empty " + *extension + " file", started);
+        }
+    } else if (!beside.NewNonEmpty({entry.File(), input})) {
+        entry.MadeNothing(encoder, "made no file named after the entry", started);
+    }
+}
+
+}  // namespace
+
 void ProcessAudio(WindowModel& model, Desktop& desktop) {
     const std::optional<std::vector<EntryFacts>> facts =
         CheckListedScripts(kAudioList, model, desktop, [](const ClipFacts& clip) {
@@ -65,6 +122,11 @@ void ProcessAudio(WindowModel& model, Desktop& desktop) {
     if (!facts) {
         return;
     }
+    ProcessAudioEntries(model, desktop, *facts);
+}
+
+void ProcessAudioEntries(WindowModel& model, Desktop& desktop,
+                         const std::vector<EntryFacts>& facts) {
     const std::string folder = desktop.ChosenSettingsFolder().Folder;
     const std::string extractor = folder + "avs2wav.exe";
     const std::string encoder = folder + "BeSweet.exe";
@@ -94,6 +156,12 @@ void ProcessAudio(WindowModel& model, Desktop& desktop) {
             haveWav = after && FileExists(wav) && (!started || after != before);
             if (started && !haveWav) {
                 entry.MadeNothing(extractor, "made no WAV file", started);
+            } else if (started) {
+                // A WAV cut short (a full disk, a crash) is no audio to encode.
+                if (const auto shortfall = WavShortfall(wav, entry.Facts().Clip)) {
+                    entry.MadeNothing(extractor, *shortfall, started);
+                    haveWav = false;
+                }
             }
         }
         // The encoder is never handed a WAV that is missing, nor an old one the extractor left.
@@ -107,7 +175,8 @@ void ProcessAudio(WindowModel& model, Desktop& desktop) {
                    : std::nullopt;
             if (in && out) {
                 entry.Report("encoding");
-                entry.Run(encoder, EncoderCommandLine(encoder, profile, *in, *out), folder, false);
+                Encode(entry, encoder, EncoderCommandLine(encoder, profile, *in, *out), folder,
+                       ProfileOutputExtension(profile), isWav ? file : wav);
             }
         }
         // An old WAV the extractor left was not encoded, so it is no intermediate of this run.
@@ -118,7 +187,7 @@ void ProcessAudio(WindowModel& model, Desktop& desktop) {
     };
     ProcessList(
         kAudioList, model, desktop, work,
-        [&] { DeleteFile(model.VirtualDubFolder.Text + "swave.vcf"); }, *facts);
+        [&] { DeleteFile(model.VirtualDubFolder.Text + "swave.vcf"); }, facts);
 }
 
 }  // namespace morvek

@@ -51,14 +51,24 @@ struct EntryFacts {
     std::optional<ClipFacts> Clip;
 };
 
+// Where its batch stood when an entry began: the estimate of the time its entries still need
+// (this one included), and how many failed before it.
+struct BatchStanding {
+    std::optional<int64_t> SecondsLeft;
+    size_t Failed = 0;
+};
+
 // The entry a batch works on, and what its batch does for it.
 class BatchEntry {
   public:
     BatchEntry(const BatchList& list, size_t number, size_t total, std::string file,
-               Desktop& desktop, StartFailures& failures, EntryFacts facts = {});
+               Desktop& desktop, StartFailures& failures, EntryFacts facts = {},
+               BatchStanding standing = {});
 
     const std::string& File() const { return file_; }
     const EntryFacts& Facts() const { return facts_; }
+    // Whether a program of this entry could not start or did not make its file.
+    bool Failed() const { return failed_; }
 
     // Shows that `step` ("extracting") now runs for this entry.
     void Report(const std::string& step);
@@ -84,14 +94,22 @@ class BatchEntry {
     Desktop& desktop_;
     StartFailures& failures_;
     EntryFacts facts_;
+    BatchStanding standing_;
+    Desktop::TimePoint began_;
+    bool failed_ = false;
 };
 
 // "Process file(s)" of a group: `work` runs for every listed file in order while the group's
 // button is disabled; the button is given back, and the window told that no batch step runs any
 // more, however the batch ends. The user may stop the batch between entries; an entry once begun
-// is finished. After the last entry `afterLast` runs, then the programs that could not be started
-// or made nothing are named in one message. An empty list does nothing. `facts`, when given, holds
-// one EntryFacts per listed file; the files it says not to run are left out.
+// is finished. Every progress report carries how many entries failed so far and, from the second
+// entry on, the estimate of the time left (batch/estimate.h, by the audio lengths the facts give).
+// After the last entry `afterLast` runs; the entries done (every program ran and made its file)
+// are taken off the list, so that the list keeps what failed or was not run; the window asks for
+// the user's attention, and one message (batch/batch_summary.h) says how many entries were done,
+// which failed and why, which were not run and why, and how long it took. An empty list does
+// nothing. `facts`, when given, holds one EntryFacts per listed file; the files it says not to run
+// are left out.
 void ProcessList(const BatchList& list, WindowModel& model, Desktop& desktop,
                  const std::function<void(BatchEntry&)>& work,
                  const std::function<void()>& afterLast = {},

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "base/path.h"
+#include "batch/outputs.h"
 #include "runner/command_line.h"
 
 namespace morvek {
@@ -19,7 +21,13 @@ void ProcessSplit(WindowModel& model, Desktop& desktop) {
         const std::string line = QuoteProgram(splitter) + " " + QuoteArgument(*file) + " " +
                                  model.SplitSizeMB.Text + " -x -n -l";
         entry.Report("splitting");
-        entry.Run(splitter, line, folder, false);
+        // The pieces are named after the entry, beside it or in the splitter's working folder.
+        const FilesBefore pieces({ExtractFilePath(entry.File()), folder},
+                                 ExtractFileName(ChangeFileExt(entry.File(), "")));
+        const StartResult started = entry.Run(splitter, line, folder, false);
+        if (started && !pieces.NewNonEmpty({entry.File()})) {
+            entry.MadeNothing(splitter, "made no piece", started);
+        }
     });
 }
 

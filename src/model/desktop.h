@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -72,6 +73,14 @@ class Desktop {
     // Asked by an action between the entries it works through: whether the user asked it to
     // stop after the entry in progress.
     virtual bool StopRequested() { return false; }
+
+    // The clock by which a batch times its entries.
+    using TimePoint = std::chrono::steady_clock::time_point;
+    virtual TimePoint Now() { return std::chrono::steady_clock::now(); }
+
+    // Asks for the user's attention when the window is not the active one (a batch that ran
+    // while the user was away has ended): the task bar entry flashes. Nothing by default.
+    virtual void RequestAttention() {}
 
     // The folder of the running executable, with its trailing separator.
     virtual std::string ProgramFolder() = 0;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 
+#include "base/byte_reader.h"
 #include "base/input_file.h"
 
 namespace morvek {
@@ -29,16 +30,6 @@ constexpr uint32_t kBiBitfields = 3;
 // refused rather than followed to its end.
 constexpr int kMaxChunks = 256;
 
-uint32_t Le32(const char* bytes) {
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
-    return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
-           static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24;
-}
-
-bool Is(const char* bytes, const char (&fourCc)[5]) {
-    return std::memcmp(bytes, fourCc, 4) == 0;
-}
-
 // Where the data of a chunk that starts at `dataStart` ends inside a container ending at
 // `limit`. A size of 0, or one running past the container, is what a writer leaves when it
 // cannot go back to patch it (output to a pipe, an interrupted recording): the chunk then runs to
@@ -60,21 +51,22 @@ class ChunkWalker {
 
     std::optional<AviHeader> Run() {
         char header[12];
-        if (!Read(0, header, sizeof header) || !Is(header, "RIFF") || !Is(header + 8, "AVI ")) {
+        if (!reader_.ReadWhole(0, header, sizeof header) || !IsFourCc(header, "RIFF") ||
+            !IsFourCc(header + 8, "AVI ")) {
             return std::nullopt;
         }
         const uint64_t riffEnd = DataEnd(8, Le32(header + 4), reader_.Size());
         for (uint64_t pos = 12; pos + 8 <= riffEnd && chunksLeft_-- > 0;) {
             char chunk[12];
-            if (!Read(pos, chunk, 8)) {
+            if (!reader_.ReadWhole(pos, chunk, 8)) {
                 return std::nullopt;
             }
             const uint32_t size = Le32(chunk + 4);
-            if (Is(chunk, "LIST") && pos + 12 <= riffEnd) {
-                if (!Read(pos + 8, chunk + 8, 4)) {
+            if (IsFourCc(chunk, "LIST") && pos + 12 <= riffEnd) {
+                if (!reader_.ReadWhole(pos + 8, chunk + 8, 4)) {
                     return std::nullopt;
                 }
-                if (Is(chunk + 8, "hdrl")) {
+                if (IsFourCc(chunk + 8, "hdrl")) {
                     WalkHeaderList(pos + 12, DataEnd(pos + 8, size, riffEnd));
                     if (!size_) {
                         return std::nullopt;
@@ -93,20 +85,20 @@ class ChunkWalker {
     void WalkHeaderList(uint64_t pos, uint64_t listEnd) {
         for (; pos + 8 <= listEnd && chunksLeft_-- > 0 && !(size_ && video_);) {
             char chunk[12];
-            if (!Read(pos, chunk, 8)) {
+            if (!reader_.ReadWhole(pos, chunk, 8)) {
                 return;
             }
             const uint32_t size = Le32(chunk + 4);
             const uint64_t dataEnd = DataEnd(pos + 8, size, listEnd);
-            if (Is(chunk, "avih")) {
+            if (IsFourCc(chunk, "avih")) {
                 if (!ReadMainHeader(pos + 8, size, listEnd)) {
                     return;
                 }
-            } else if (Is(chunk, "LIST") && !video_ && pos + 12 <= dataEnd) {
-                if (!Read(pos + 8, chunk + 8, 4)) {
+            } else if (IsFourCc(chunk, "LIST") && !video_ && pos + 12 <= dataEnd) {
+                if (!reader_.ReadWhole(pos + 8, chunk + 8, 4)) {
                     return;
                 }
-                if (Is(chunk + 8, "strl")) {
+                if (IsFourCc(chunk + 8, "strl")) {
                     ReadStreamList(pos + 12, dataEnd);
                 }
             }
@@ -117,7 +109,7 @@ class ChunkWalker {
     bool ReadMainHeader(uint64_t dataStart, uint32_t size, uint64_t listEnd) {
         char main[kMainHeaderSize];
         if (size < kMainHeaderSize || dataStart + kMainHeaderSize > listEnd ||
-            !Read(dataStart, main, sizeof main)) {
+            !reader_.ReadWhole(dataStart, main, sizeof main)) {
             return false;
         }
         const uint32_t width = Le32(main + kWidthOffset);
@@ -137,26 +129,26 @@ class ChunkWalker {
         std::optional<int64_t> frames;
         for (; pos + 8 <= listEnd && chunksLeft_-- > 0;) {
             char chunk[8];
-            if (!Read(pos, chunk, sizeof chunk)) {
+            if (!reader_.ReadWhole(pos, chunk, sizeof chunk)) {
                 return;
             }
             const uint32_t size = Le32(chunk + 4);
-            if (Is(chunk, "strh")) {
+            if (IsFourCc(chunk, "strh")) {
                 char type[4];
                 if (size < sizeof type || pos + 8 + sizeof type > listEnd ||
-                    !Read(pos + 8, type, sizeof type)) {
+                    !reader_.ReadWhole(pos + 8, type, sizeof type)) {
                     return;
                 }
-                isVideo = Is(type, "vids");
+                isVideo = IsFourCc(type, "vids");
                 char header[kStreamHeaderPrefix];
                 if (isVideo && size >= sizeof header && pos + 8 + sizeof header <= listEnd &&
-                    Read(pos + 8, header, sizeof header)) {
+                    reader_.ReadWhole(pos + 8, header, sizeof header)) {
                     frames = Le32(header + kLengthOffset);
                 }
-            } else if (Is(chunk, "strf")) {
+            } else if (IsFourCc(chunk, "strf")) {
                 char bitmap[kBitmapHeaderPrefix];
                 if (isVideo && size >= sizeof bitmap && pos + 8 + sizeof bitmap <= listEnd &&
-                    Read(pos + 8, bitmap, sizeof bitmap)) {
+                    reader_.ReadWhole(pos + 8, bitmap, sizeof bitmap)) {
                     const auto* bits = reinterpret_cast<const unsigned char*>(bitmap);
                     video_ = VideoFormat{Le32(bitmap + kCompressionOffset),
                                          static_cast<uint16_t>(bits[kBitCountOffset] |
@@ -183,58 +175,12 @@ class ChunkWalker {
         return FrameSize{width, height < 0 ? -height : height};
     }
 
-    bool Read(uint64_t offset, char* out, size_t count) {
-        return offset <= reader_.Size() && reader_.Size() - offset >= count &&
-               reader_.ReadAt(offset, out, count) == count;
-    }
-
     ByteReader& reader_;
     int chunksLeft_ = kMaxChunks;
     std::optional<FrameSize> size_;
     std::optional<FrameSize> streamSize_;
     std::optional<VideoFormat> video_;
     std::optional<int64_t> frames_;
-};
-
-class MemoryReader : public ByteReader {
-  public:
-    explicit MemoryReader(std::string_view bytes) : bytes_(bytes) {}
-    uint64_t Size() const override { return bytes_.size(); }
-    size_t ReadAt(uint64_t offset, char* out, size_t count) override {
-        if (offset >= bytes_.size()) {
-            return 0;
-        }
-        return bytes_.copy(out, count, static_cast<size_t>(offset));
-    }
-
-  private:
-    std::string_view bytes_;
-};
-
-// The walk asks for a dozen small pieces near the start of the file: the start is read once,
-// and only pieces beyond it are read from the file one by one.
-class FileReader : public ByteReader {
-  public:
-    explicit FileReader(InputFile& file) : file_(file), size_(file.Size()) {}
-    uint64_t Size() const override { return size_; }
-    size_t ReadAt(uint64_t offset, char* out, size_t count) override {
-        if (!headRead_) {
-            head_ = file_.ReadAt(0, headBytes_, sizeof headBytes_);
-            headRead_ = true;
-        }
-        if (offset <= head_ && count <= head_ - offset) {
-            std::memcpy(out, headBytes_ + offset, count);
-            return count;
-        }
-        return file_.ReadAt(offset, out, count);
-    }
-
-  private:
-    InputFile& file_;
-    uint64_t size_;
-    bool headRead_ = false;
-    size_t head_ = 0;
-    char headBytes_[4096];
 };
 
 }  // namespace

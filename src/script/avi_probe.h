@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/byte_reader.h"
 #include "script/frame_size.h"
 
 namespace morvek {
@@ -38,15 +39,6 @@ struct AviHeader {
 // of that stream and its frame count. Nothing for anything that is not a complete AVI main header.
 // Reads the header only, in one walk over its chunks.
 std::optional<AviHeader> ProbeAviFrameSize(const std::string& path);
-
-// Random access to the bytes of a file, so that the parser reads only the few bytes it needs.
-class ByteReader {
-  public:
-    virtual ~ByteReader() = default;
-    virtual uint64_t Size() const = 0;
-    // Fills `out` with up to `count` bytes from `offset`; gives how many were read.
-    virtual size_t ReadAt(uint64_t offset, char* out, size_t count) = 0;
-};
 
 // The parser behind ProbeAviFrameSize. It walks a bounded number of chunks, skips what it does
 // not need without reading it, and never reads past the end of the data, of the RIFF or of a

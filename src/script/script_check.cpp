@@ -4,6 +4,7 @@
 
 #include "base/files.h"
 #include "base/path.h"
+#include "base/text.h"
 #include "model/program_name.h"
 
 namespace morvek {
@@ -19,19 +20,6 @@ std::string Decimal(int64_t numerator, int64_t denominator) {
         fraction.pop_back();
     }
     return fraction.empty() ? text : text + "." + fraction;
-}
-
-std::string TwoDigits(int64_t value) {
-    return (value < 10 ? "0" : "") + std::to_string(value);
-}
-
-// "1:00", "1:02:03": whole seconds, cut down.
-std::string Duration(int64_t seconds) {
-    const int64_t hours = seconds / 3600;
-    const int64_t minutes = seconds / 60 % 60;
-    const std::string rest = TwoDigits(seconds % 60);
-    return hours > 0 ? std::to_string(hours) + ":" + TwoDigits(minutes) + ":" + rest
-                     : std::to_string(minutes) + ":" + rest;
 }
 
 std::string Audio(const ClipFacts& clip) {
@@ -62,7 +50,7 @@ std::string ClipFactsText(const ClipFacts& clip) {
     const bool rate = clip.FpsNumerator > 0 && clip.FpsDenominator > 0;
     std::string text = std::to_string(clip.Frames) + (clip.Frames == 1 ? " frame" : " frames");
     if (rate) {
-        text += " (" + Duration(clip.Frames * clip.FpsDenominator / clip.FpsNumerator) + ")";
+        text += " (" + DurationText(clip.Frames * clip.FpsDenominator / clip.FpsNumerator) + ")";
     }
     text += ", " + std::to_string(clip.Width) + "x" + std::to_string(clip.Height) + " " +
             clip.ColourFormat;

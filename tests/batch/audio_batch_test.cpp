@@ -2,13 +2,16 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/errors.h"
 #include "base/path.h"
 #include "base/text.h"
 #include "batch/audio.h"
+#include "batch_end.h"
 #include "fake_desktop.h"
 #include "model/window_model.h"
 #include "runner/command_line.h"
@@ -130,11 +133,11 @@ TEST_F(AudioBatch, OrdinaryNamesGiveTheArgumentsOfPlainTextReplacement) {
         "X=%in%out\t%out,%in \"\" \"a\"\"b\" c\\\\\"d e\"",
         "   LEAD=  %in  ",
     };
-    model.AudioFiles.Lines = {talk};
     model.CompressWithBeSweet.Checked = true;
     for (const std::string& profile : profiles) {
         SCOPED_TRACE(profile);
         test::WriteAll(log.Path(), "");
+        model.AudioFiles.Lines = {talk};
         model.AudioProfiles.Lines = {profile};
 
         ProcessAudio(model, desktop);
@@ -253,7 +256,8 @@ TEST_F(AudioBatch, SwaveVcfGoesAfterEveryRunThatHadEntries) {
     EXPECT_TRUE(desktop.Runs.empty());
     EXPECT_FALSE(Exists(swave));
 
-    ProcessAudio(model, desktop);  // already gone: ignored
+    model.AudioFiles.Lines = {Media("talk.wav")};  // done, so taken off the list: again
+    ProcessAudio(model, desktop);                  // already gone: ignored
     EXPECT_EQ(desktop.IdleReports, 2);
 }
 
@@ -279,10 +283,10 @@ TEST_F(AudioBatch, ProgramsThatCannotStartAreSkippedAndNamedOnceAtTheEnd) {
     }
     EXPECT_NE(desktop.Runs[2].CommandLine.find(c), std::string::npos);
     ASSERT_EQ(desktop.Messages.size(), 1u);
-    EXPECT_EQ(desktop.Messages[0].Text, "These programs could not be started:\n" + prog +
-                                            "avs2wav.exe (not found)\n    for " + a + "\n    for " +
-                                            b + "\n" + prog + "BeSweet.exe (" + kNotAProgramReason +
-                                            ")\n    for " + c + "\n    for " + d);
+    EXPECT_EQ(test::FailuresOfBatch(desktop.Messages[0].Text),
+              "These programs could not be started:\n" + prog +
+                  "avs2wav.exe (not found)\n    for " + a + "\n    for " + b + "\n" + prog +
+                  "BeSweet.exe (" + kNotAProgramReason + ")\n    for " + c + "\n    for " + d);
     EXPECT_TRUE(model.ProcessAudioButton.Enabled);
 }
 
@@ -318,9 +322,10 @@ TEST_F(AudioBatch, AnExtractorThatMadeNoWavIsNamedAndItsEntryIsNotEncoded) {
     EXPECT_EQ(calls[2].Tool, "writes_nothing");
     EXPECT_EQ(calls[3].Tool, "writes_nothing");
     ASSERT_EQ(desktop.Messages.size(), 1u);
-    EXPECT_EQ(desktop.Messages[0].Text, "These programs ran but did not make their file:\n" + prog +
-                                            "avs2wav.exe (made no WAV file)\n    for " + a +
-                                            "\n    for " + b + "\n    for " + c);
+    EXPECT_EQ(test::FailuresOfBatch(desktop.Messages[0].Text),
+              "These programs ran but did not make their file:\n" + prog +
+                  "avs2wav.exe (made no WAV file)\n    for " + a + "\n    for " + b + "\n    for " +
+                  c);
     EXPECT_TRUE(Exists(song));
     EXPECT_TRUE(Exists(oldWav)) << "a WAV this run neither made nor encoded is kept";
 }
@@ -338,8 +343,108 @@ TEST_F(AudioBatch, AWavWrittenAgainOverAnOldOneIsEncodedAndDeleted) {
     const auto calls = Calls("BeSweet");
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].Args[1], "P=" + wav);
-    EXPECT_TRUE(desktop.Messages.empty());
+    ASSERT_EQ(desktop.Messages.size(), 1u);
+    EXPECT_EQ(test::FailuresOfBatch(desktop.Messages[0].Text), "");
     EXPECT_FALSE(Exists(wav));
+}
+
+TEST_F(AudioBatch, OnlyAWavThatHoldsTheScriptsAudioIsEncoded) {
+    const std::string shortWav = Media("short.avi");
+    const std::string broken = Media("broken.avi");
+    const std::string silent = Media("silent.avi");
+    const std::string right = Media("right.avi");
+    const std::string rounded = Media("rounded.avi");
+    const std::string unknown = Media("short but unchecked.avi");
+    model.AudioFiles.Lines = {shortWav, broken, silent, right, rounded, unknown};
+    model.CompressWithBeSweet.Checked = true;
+    model.DeleteWaveFiles.Checked = true;
+    model.AudioProfiles.Lines = {"P=%in"};
+
+    ProcessAudioEntries(
+        model, desktop,
+        {test::CheckedAudio(48000), test::CheckedAudio(48000), test::CheckedAudio(48000),
+         test::CheckedAudio(48000), test::CheckedAudio(48001), EntryFacts{}});
+
+    std::vector<std::string> encoded;
+    for (const auto& call : Calls("BeSweet")) {
+        encoded.push_back(call.Args.at(1));
+    }
+    EXPECT_EQ(encoded, (Args{"P=" + tmp / "media/right.WAV", "P=" + tmp / "media/rounded.WAV",
+                             "P=" + tmp / "media/short but unchecked.WAV"}));
+    ASSERT_EQ(desktop.Messages.size(), 1u);
+    const std::string text = test::FailuresOfBatch(desktop.Messages[0].Text);
+    const std::string program = prog + "avs2wav.exe (";
+    for (const std::string& failure :
+         {program + "made a WAV of 0:00 of the script's 0:01 (24000 of 48000 samples)" +
+              ")\n    for " + shortWav,
+          program + "made a broken WAV file: it has no format record)\n    for " + broken,
+          program + "made a WAV file without samples)\n    for " + silent}) {
+        EXPECT_NE(text.find(failure), std::string::npos) << failure << "\nin\n" << text;
+    }
+    EXPECT_EQ(text.find(right), std::string::npos) << text;
+    EXPECT_EQ(text.find(rounded), std::string::npos) << text;
+    EXPECT_TRUE(Exists(tmp / "media/short.WAV")) << "a WAV that was not encoded is kept to look at";
+    EXPECT_FALSE(Exists(tmp / "media/right.WAV"));
+}
+
+TEST_F(AudioBatch, AnEncoderOutputMustBeNewAndNotEmpty) {
+    struct Case {
+        std::string profile;
+        std::string entry;
+        std::string failure;  // empty: none
+    };
+    const std::vector<Case> cases = {
+        {"MP3=-core( -input \"%in\" -output \"%out.mp3\" )", "fine.avi", ""},
+        {"MP3=-core( -input \"%in\" -output \"%out.mp3\" )", "nothing.avi", "made no .mp3 file"},
+        {"MP3=-core( -input \"%in\" -output \"%out.mp3\" )", "empty.avi",
+         "made an empty .mp3 file"},
+        {"MP3=-core( -input \"%in\" -output \"%out.mp3\" )", "nothing with an old one.avi",
+         "made no .mp3 file"},
+        {"P=%in", "fine.wav", ""},
+        {"P=%in", "nothing.wav", "made no file named after the entry"},
+        {"P=%in", "empty.wav", "made no file named after the entry"},
+        {"P=%in", "nothing with an old one.wav", "made no file named after the entry"},
+    };
+    model.CompressWithBeSweet.Checked = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.profile + " " + c.entry);
+        desktop.Messages.clear();
+        const std::string entry = Media(c.entry);
+        const std::string old = OldWav(tmp, ChangeFileExt(c.entry, ".mp3"));
+        if (c.entry.find("old") == std::string::npos) {
+            std::filesystem::remove(old);
+        }
+        model.AudioFiles.Lines = {entry};
+        model.AudioProfiles.Lines = {c.profile};
+
+        ProcessAudio(model, desktop);
+
+        if (c.failure.empty()) {
+            ASSERT_EQ(desktop.Messages.size(), 1u);
+            EXPECT_EQ(test::FailuresOfBatch(desktop.Messages[0].Text), "");
+        } else {
+            ASSERT_EQ(desktop.Messages.size(), 1u);
+            EXPECT_EQ(test::FailuresOfBatch(desktop.Messages[0].Text),
+                      "These programs ran but did not make their file:\n" + prog + "BeSweet.exe (" +
+                          c.failure + ")\n    for " + entry);
+        }
+    }
+}
+
+TEST(ProfileOutputExtension, IsTheExtensionAfterOutInOneWord) {
+    const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
+        {"MP3=-core( -input \"%in\" -output \"%out.mp3\" ) -lame( --alt-preset standard )", ".mp3"},
+        {"AC3=-o=%out.ac3", ".ac3"},
+        {"X=-log %out -output \"%out.m4a\" -log2 %out.log", ".m4a"},
+        {"P=%in", std::nullopt},
+        {"P=-output %out", std::nullopt},
+        {"P=-output %out.", std::nullopt},
+        {"P=-output %out.mp3/x", std::nullopt},
+        {"P=-output \"%out with blank.ac3\"", std::nullopt},
+    };
+    for (const auto& [profile, extension] : cases) {
+        EXPECT_EQ(ProfileOutputExtension(profile), extension) << profile;
+    }
 }
 
 TEST_F(AudioBatch, AStopFinishesTheEntryInProgressAndStartsNoOther) {
@@ -359,7 +464,8 @@ TEST_F(AudioBatch, AStopFinishesTheEntryInProgressAndStartsNoOther) {
     EXPECT_FALSE(Exists(tmp / "media/a.WAV"));
     EXPECT_FALSE(Exists(swave));
     EXPECT_TRUE(model.ProcessAudioButton.Enabled);
-    EXPECT_TRUE(desktop.Messages.empty());
+    ASSERT_EQ(desktop.Messages.size(), 1u);
+    EXPECT_EQ(test::FailuresOfBatch(desktop.Messages[0].Text), "");
 }
 
 TEST_F(AudioBatch, Button8IsDisabledForTheWholeRun) {

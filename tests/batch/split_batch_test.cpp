@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "base/errors.h"
 #include "base/path.h"
 #include "batch/split.h"
+#include "batch_end.h"
 #include "fake_desktop.h"
 #include "model/window_model.h"
 #include "temp_dir.h"
@@ -83,9 +86,9 @@ TEST_F(SplitBatch, SizeTextIsPassedOnUnchanged) {
         {"650 -s 2", "\" 650 -s 2 -x -n -l", {"650", "-s", "2", "-x", "-n", "-l"}},
     };
     const std::string show = Media("show.avi");
-    model.SplitFiles.Lines = {show};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
+        model.SplitFiles.Lines = {show};
         test::WriteAll(log.Path(), "");
         desktop.Runs.clear();
         model.SplitSizeMB.Text = c.size;
@@ -116,10 +119,32 @@ TEST_F(SplitBatch, AMissingSplitterIsTriedForEveryEntryAndNamedOnceAtTheEnd) {
     EXPECT_FALSE(desktop.Runs[1].Started);
     EXPECT_TRUE(log.Calls().empty());
     ASSERT_EQ(desktop.Messages.size(), 1u);
-    EXPECT_EQ(desktop.Messages[0].Text, "These programs could not be started:\n" + empty +
-                                            "avisplit.exe (not found)\n    for " + a +
-                                            "\n    for " + b);
+    EXPECT_EQ(test::FailuresOfBatch(desktop.Messages[0].Text),
+              "These programs could not be started:\n" + empty +
+                  "avisplit.exe (not found)\n    for " + a + "\n    for " + b);
     EXPECT_TRUE(model.ProcessSplitButton.Enabled);
+}
+
+// A splitter that ran is proven by a new piece named after its entry; pieces an earlier run left
+// do not count.
+TEST_F(SplitBatch, ASplitterThatMadeNoNewPieceIsNamedAtTheEnd) {
+    const std::string show = Media("show.avi");
+    const std::string nothing = Media("nothing.avi");
+    const std::string again = Media("nothing again.avi");
+    test::WriteAll(tmp / "rec/nothing again.00.avi", "an old piece");
+    std::filesystem::last_write_time(
+        tmp / "rec/nothing again.00.avi",
+        std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    model.SplitFiles.Lines = {show, nothing, again};
+    model.SplitSizeMB.Text = "700";
+
+    ProcessSplit(model, desktop);
+
+    EXPECT_EQ(log.Calls().size(), 3u);
+    ASSERT_EQ(desktop.Messages.size(), 1u);
+    EXPECT_EQ(test::FailuresOfBatch(desktop.Messages[0].Text),
+              "These programs ran but did not make their file:\n" + tools +
+                  "avisplit.exe (made no piece)\n    for " + nothing + "\n    for " + again);
 }
 
 TEST_F(SplitBatch, AStopFinishesTheEntryInProgressAndStartsNoOther) {

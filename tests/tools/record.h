@@ -98,4 +98,11 @@ inline bool WriteFile(const std::string& path, const std::string& content) {
     return std::fclose(out) == 0;
 }
 
+// Whether the file name in `path` holds `word`: how a test picks what a stand-in does for one entry
+// of a batch ("short.avi", "broken.avi").
+inline bool NameHolds(const std::string& path, const char* word) {
+    const size_t slash = path.find_last_of("/\\");
+    return path.find(word, slash == std::string::npos ? 0 : slash + 1) != std::string::npos;
+}
+
 }  // namespace morvek_tools

@@ -10,6 +10,7 @@
 
 #include "batch/audio.h"
 #include "batch/split.h"
+#include "batch_end.h"
 #include "fake_desktop.h"
 #include "model/window_model.h"
 #include "script/mpeg_index.h"
@@ -75,7 +76,10 @@ TEST_P(WindowsTools, AudioBatchExtractsWithTheWindowsExtractorAndEncodesTheWavIt
                     "-q", "4", ")"}));
     EXPECT_EQ(calls[1].CurrentDir, FolderOnDriveZ(prog));
     EXPECT_EQ(calls[2].Args[3], song);  // a WAV entry goes straight to the encoder
-    EXPECT_EQ(ReadAll(base + ".WAV"), std::string("RIFF\0\0\0\0WAVE", 12));
+    EXPECT_EQ(ReadAll(base + ".WAV").substr(0, 4), "RIFF");
+    EXPECT_EQ(ReadAll(base + ".ogg"), "encoded");  // the output the encoder was to write
+    ASSERT_EQ(desktop.Messages.size(), 1u);
+    EXPECT_EQ(test::FailuresOfBatch(desktop.Messages[0].Text), "");
 }
 
 TEST_P(WindowsTools, SplitBatchRunsTheWindowsSplitterInItsFolderWithASpace) {
@@ -200,7 +204,7 @@ TEST(WindowsToolsThatMadeNothing, AreNamedOnceAndA32BitOneBringsTheWineHint) {
         ASSERT_EQ(desktop.Runs.size(), 1u);  // the extractor only
         EXPECT_TRUE(desktop.Runs[0].Started);
         ASSERT_EQ(desktop.Messages.size(), 1u);
-        const std::string& text = desktop.Messages[0].Text;
+        const std::string text = test::FailuresOfBatch(desktop.Messages[0].Text);
         EXPECT_EQ(text.rfind("These programs ran but did not make their file:\n" + prog +
                                  "avs2wav.exe (made no WAV file)\n    for " + talk,
                              0),
@@ -234,7 +238,7 @@ TEST(WindowsToolsThatMadeNothing, A32BitExtractorThatThisMachineCannotRunIsNamed
 
     ASSERT_EQ(desktop.Runs.size(), 1u);
     ASSERT_EQ(desktop.Messages.size(), 1u);
-    const std::string& text = desktop.Messages[0].Text;
+    const std::string text = test::FailuresOfBatch(desktop.Messages[0].Text);
     EXPECT_EQ(text.rfind("These programs ran but did not make their file:\n" + prog +
                              "avs2wav.exe (made no WAV file)\n    for " + talk +
                              "\n\nA 32-bit "

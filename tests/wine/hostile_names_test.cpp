@@ -17,6 +17,7 @@
 #include "base/text_list.h"
 #include "batch/audio.h"
 #include "batch/split.h"
+#include "batch_end.h"
 #include "fake_desktop.h"
 #include "model/window_model.h"
 #include "script/source_selection.h"
@@ -190,8 +191,9 @@ TEST_P(HostileNamesUnderWine, AudioEntriesReachTheWindowsExtractorAndEncoderAsOn
                   (Args{"MP3=-core(", "-input", base + ".WAV", "-output", base + ".mp3", ")",
                         "-logfile", base}));
         EXPECT_EQ(calls[1].CurrentDir, FolderOnDriveZ(scene.prog));
-        EXPECT_EQ(ReadAll(base + ".WAV"), std::string("RIFF\0\0\0\0WAVE", 12));
-        EXPECT_TRUE(scene.desktop.Messages.empty());
+        EXPECT_EQ(ReadAll(base + ".WAV").substr(0, 4), "RIFF");
+        ASSERT_EQ(scene.desktop.Messages.size(), 1u);
+        EXPECT_EQ(test::FailuresOfBatch(scene.desktop.Messages[0].Text), "");
     });
 }
 

@@ -90,6 +90,8 @@ class WindowShell::ActionDesktop : public Desktop {
         inner_.ReportIdle();
     }
     bool StopRequested() override { return shell_.stopRequested_ || inner_.StopRequested(); }
+    TimePoint Now() override { return inner_.Now(); }
+    void RequestAttention() override { inner_.RequestAttention(); }
     std::string ProgramFolder() override { return inner_.ProgramFolder(); }
     SettingsFolder ChosenSettingsFolder() override { return inner_.ChosenSettingsFolder(); }
 

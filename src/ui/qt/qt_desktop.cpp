@@ -72,6 +72,12 @@ bool QtDesktop::AskYesNo(const std::string& caption, const std::string& question
     return AskYesNoBox(owner_, caption, question);
 }
 
+void QtDesktop::RequestAttention() {
+    if (owner_ != nullptr) {
+        QApplication::alert(owner_);
+    }
+}
+
 void QtDesktop::Terminate() {
     // Ends the event loop as soon as it runs, not before.
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);

@@ -46,6 +46,8 @@ class QtDesktop : public ToolkitDesktop {
     void ShowMessage(const std::string& caption, const std::string& text) override;
     bool AskYesNo(const std::string& caption, const std::string& question) override;
     void Terminate() override;
+    // QApplication::alert: the task bar entry of a window that is not active asks for attention.
+    void RequestAttention() override;
     // The user's AviSynth in their Wine prefix, asked through the child beside this program.
     bool HasAvisynth() override;
     ScriptOpening OpenScript(const std::string& path) override;

@@ -68,6 +68,17 @@ bool Win32Desktop::AskYesNo(const std::string& caption, const std::string& quest
                          caption.c_str(), MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) == IDYES;
 }
 
+void Win32Desktop::RequestAttention() {
+    if (owner_ == nullptr || ::GetActiveWindow() == owner_->Handle()) {
+        return;
+    }
+    FLASHWINFO flash{};
+    flash.cbSize = sizeof flash;
+    flash.hwnd = owner_->Handle();
+    flash.dwFlags = FLASHW_ALL | FLASHW_TIMERNOFG;
+    ::FlashWindowEx(&flash);
+}
+
 void Win32Desktop::Terminate() {
     // Ends the message loop as soon as it runs, not before.
     ::PostQuitMessage(0);

@@ -31,6 +31,9 @@ class Win32Desktop : public ToolkitDesktop {
     void ShowMessage(const std::string& caption, const std::string& text) override;
     bool AskYesNo(const std::string& caption, const std::string& question) override;
     void Terminate() override;
+    // FlashWindowEx on the main window until it is brought to the front; nothing while it is
+    // the active window.
+    void RequestAttention() override;
     bool HasAvisynth() override;
     ScriptOpening OpenScript(const std::string& path) override;
     // One child (this program) for the list.

@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "base/path.h"
+#include "batch_end.h"
 #include "tool_calls.h"
 #include "ui/qt/main_window.h"
 #include "window_fixture.h"
@@ -135,6 +136,11 @@ TEST_F(WindowActions, AudioButtonsBrowseProcessAndClear) {
     EXPECT_EQ(calls[0].Args,
               (std::vector<std::string>{prog + "avs2wav.exe", talk, tmp / "videos/talk.WAV"}));
     EXPECT_TRUE(HasArg(calls[1], tmp / "videos/talk.WAV")) << calls[1].Args.size();
+    // Done, so taken off the list; the one box at the end says so.
+    EXPECT_EQ(ListText("Memo5"), "");
+    ASSERT_EQ(desktop.Messages.size(), 1u);
+    EXPECT_NE(desktop.Messages[0].Text.find(": 1 done, 0 failed, 0 not run."), std::string::npos)
+        << desktop.Messages[0].Text;
 
     Click("Button6");
     EXPECT_EQ(ListText("Memo5"), "");
@@ -158,9 +164,9 @@ TEST_F(WindowActions, AnExtractorThatMadeNoWavIsNamedOnceAndNothingIsEncoded) {
     EXPECT_EQ(calls[0].Tool, "writes_nothing");
     EXPECT_EQ(calls[1].Tool, "writes_nothing");
     ASSERT_EQ(desktop.Messages.size(), 1u);
-    EXPECT_EQ(desktop.Messages[0].Text, "These programs ran but did not make their file:\n" + prog +
-                                            "avs2wav.exe (made no WAV file)\n    for " + talk +
-                                            "\n    for " + show);
+    EXPECT_EQ(test::FailuresOfBatch(desktop.Messages[0].Text),
+              "These programs ran but did not make their file:\n" + prog +
+                  "avs2wav.exe (made no WAV file)\n    for " + talk + "\n    for " + show);
     EXPECT_TRUE(Get<QPushButton>("Button8")->isEnabled());
     EXPECT_EQ(form->windowTitle(), "Morvek V4.1");
 }

@@ -261,7 +261,8 @@ TEST_F(WindowActions, TwoAviSourcesAndAJobFileMakeTheWholeScript) {
 TEST_F(WindowActions, AudioBatchRunsTheToolsWhileTheBusyWindowDropsClicks) {
     ToolLog log{tmp / "calls.log"};
     InstallTool("fake_avs2wav", prog + "avs2wav.exe");
-    InstallTool("fake_besweet", prog + "BeSweet.exe");
+    // An encoder that makes nothing: the entry failed and stays on the list.
+    InstallTool("writes_nothing", prog + "BeSweet.exe");
     WriteAll(vdub + "VirtualDub.exe", "");
     const std::string talk = Avi("talk.avi");
     Open();
@@ -293,7 +294,10 @@ TEST_F(WindowActions, AudioBatchRunsTheToolsWhileTheBusyWindowDropsClicks) {
     EXPECT_EQ(calls[0].Args,
               (std::vector<std::string>{prog + "avs2wav.exe", talk, videos + "talk.WAV"}));
     EXPECT_EQ(calls[1].Args.front(), prog + "BeSweet.exe");
-    EXPECT_TRUE(dialogs.MessageBoxes.empty());
+    ASSERT_EQ(dialogs.MessageBoxes.size(), 1u);
+    EXPECT_NE(dialogs.MessageBoxes[0].Text.find(": 0 done, 1 failed, 0 not run."),
+              std::string::npos)
+        << dialogs.MessageBoxes[0].Text;
 
     // Idle again, the same click clears the list.
     HWND clear = Control("Button6");
