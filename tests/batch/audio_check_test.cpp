@@ -109,11 +109,15 @@ TEST_F(AudioCheck, WhatAviSynthFindsIsListedInOneBoxBeforeAnythingRuns) {
                       "(left side).\n(odd.AVS, line 2)\n\n" +
                       silent + "\nIt has no audio.\n\n" + gone + "\nThe file does not exist.\n\n" +
                       hang + "\nAviSynth did not answer within 30 s\n\nProcess the other 3 files?");
-        EXPECT_TRUE(desktop.Messages.empty());
         if (yes) {
             EXPECT_EQ(Extracted(), (std::vector<std::string>{good, avi}));
+            // The batch's one summary counts the four the check left out.
+            ASSERT_EQ(desktop.Messages.size(), 1u);
+            EXPECT_NE(desktop.Messages[0].Text.find(", 4 not run."), std::string::npos)
+                << desktop.Messages[0].Text;
         } else {
             EXPECT_TRUE(log.Calls().empty());
+            EXPECT_TRUE(desktop.Messages.empty());
         }
         EXPECT_TRUE(model.ProcessAudioButton.Enabled);
     }

@@ -95,7 +95,8 @@ TEST_F(AudioCheckUnderWine, WhatAviSynthFindsIsListedInOneBoxAndOnlyTheOthersRun
 
         ProcessAudio(files, answer);
 
-        ASSERT_EQ(Boxes.size(), 1u) << Boxes.size();
+        // The check's question, and after Yes the batch's summary.
+        ASSERT_EQ(Boxes.size(), answer == QMessageBox::Yes ? 2u : 1u) << Boxes.size();
         EXPECT_TRUE(Boxes[0].OwnedByWindow);
         const std::string& text = Boxes[0].Text;
         for (const std::string& part :

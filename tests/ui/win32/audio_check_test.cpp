@@ -52,7 +52,8 @@ TEST_F(AvisynthWindow, TheAudioBatchListsWhatAviSynthFindsInOneBoxAndRunsOnlyThe
 
         Click("Button8");
 
-        ASSERT_EQ(dialogs.MessageBoxes.size(), 1u);
+        // The check's question, and after Yes the batch's summary.
+        ASSERT_EQ(dialogs.MessageBoxes.size(), answer == IDYES ? 2u : 1u);
         EXPECT_EQ(dialogs.MessageBoxes[0].Owner, window->Handle());
         const std::string& text = dialogs.MessageBoxes[0].Text;
         for (const std::string& part :
