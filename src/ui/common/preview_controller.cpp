@@ -183,7 +183,16 @@ int64_t PreviewController::Step(PreviewKey key) const {
             frame = 0;
             break;
         case PreviewKey::Last:
+        case PreviewKey::NextCut:
             frame = clip_.Frames - 1;
+            break;
+        case PreviewKey::PreviousCut:
+            frame = 0;
+            break;
+        case PreviewKey::SwitchView:
+        case PreviewKey::CutView:
+        case PreviewKey::Back:
+            frame = wanted_;
             break;
     }
     return std::clamp<int64_t>(frame, 0, clip_.Frames - 1);

@@ -8,8 +8,16 @@
 
 #include "avisynth/preview_child.h"
 #include "model/window_model.h"
+#include "script/frame_map.h"  // KeptRange
 
 namespace morvek {
+
+// One frame of the cut view with the label under it ("source frame 3518", "dropped 3519").
+struct LabelledFrame {
+    FrameImage Image;
+    std::string Label;
+    bool Dropped = false;  // drawn marked as a frame the job dropped
+};
 
 // What a toolkit's preview window shows; the controller decides what, the window only draws.
 class PreviewView {
@@ -27,10 +35,28 @@ class PreviewView {
     virtual void SetInfo(const std::string& text) = 0;
     // Every few dozen milliseconds while the child works: the windows repaint and take input.
     virtual void HandleEvents() = 0;
+    // Marks on the slider: the cuts (script view: script frames), or the kept ranges (source
+    // view: drawn differently from the dropped parts). Both empty: no marks.
+    virtual void SetMarks(const std::vector<int64_t>& cuts, const std::vector<KeptRange>& kept) = 0;
+    // The cut view: up to six frames side by side, each with its label, scaled together to fit
+    // the work area with the aspect kept (in place of the picture; SetSlider/ShowFrame end it).
+    virtual void ShowFrames(const std::vector<LabelledFrame>& frames) = 0;
 };
 
 // The keys the preview steps with.
-enum class PreviewKey { Previous, Next, SecondBack, SecondOn, First, Last };
+enum class PreviewKey {
+    Previous,
+    Next,
+    SecondBack,
+    SecondOn,
+    First,
+    Last,
+    PreviousCut,  // Ctrl+Left
+    NextCut,      // Ctrl+Right
+    SwitchView,   // Tab: script frames <-> source frames
+    CutView,      // C: cut view on/off
+    Back,         // Esc: leaves the cut view (nothing else)
+};
 
 // Starts the child for a script (PreviewChild::Start with the program and limit bound).
 using PreviewStarter = std::function<std::unique_ptr<PreviewChild>(
@@ -80,6 +106,8 @@ class PreviewController {
     int64_t Frame() const { return shown_; }
     // Whether the child is waited for now.
     bool Working() const { return working_; }
+    // Whether the cut view is shown (Esc leaves it rather than closing the window).
+    bool CutViewShown() const { return false; }
 
   private:
     void Work();

@@ -301,4 +301,14 @@ void PreviewWindow::HandleEvents() {
     }
 }
 
+// Drawn by the Win32 window's own change; until then this window shows no marks.
+void PreviewWindow::SetMarks(const std::vector<int64_t>&, const std::vector<KeptRange>&) {}
+
+// Until the Win32 window draws the cut view, it shows the frame nearest the cut.
+void PreviewWindow::ShowFrames(const std::vector<LabelledFrame>& frames) {
+    if (!frames.empty()) {
+        ShowFrame(frames[frames.size() / 2].Image);
+    }
+}
+
 }  // namespace morvek

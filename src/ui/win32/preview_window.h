@@ -72,6 +72,8 @@ class PreviewWindow : private PreviewView {
     void ShowText(const std::string& text) override;
     void SetInfo(const std::string& text) override;
     void HandleEvents() override;
+    void SetMarks(const std::vector<int64_t>& cuts, const std::vector<KeptRange>& kept) override;
+    void ShowFrames(const std::vector<LabelledFrame>& frames) override;
 
     HWND owner_;
     PreviewPlace& place_;

@@ -26,6 +26,8 @@ struct FakeView : PreviewView {
     std::string Info;
     int64_t SliderFrames = -1;
     int64_t SliderPosition = -1;
+    std::vector<int64_t> Cuts;
+    std::vector<KeptRange> Kept;
     std::function<void()> Events;  // the user, while the child works
 
     void SetTitle(const std::string& title) override { Title = title; }
@@ -38,6 +40,17 @@ struct FakeView : PreviewView {
     }
     void ShowText(const std::string& text) override { Shown.push_back("text " + text); }
     void SetInfo(const std::string& text) override { Info = text; }
+    void SetMarks(const std::vector<int64_t>& cuts, const std::vector<KeptRange>& kept) override {
+        Cuts = cuts;
+        Kept = kept;
+    }
+    void ShowFrames(const std::vector<LabelledFrame>& frames) override {
+        std::string text = "frames";
+        for (const LabelledFrame& frame : frames) {
+            text += " " + std::to_string(frame.Image.Pixels[0]) + ":" + frame.Label;
+        }
+        Shown.push_back(text);
+    }
     void HandleEvents() override {
         if (Events) {
             std::function<void()> once = std::move(Events);
