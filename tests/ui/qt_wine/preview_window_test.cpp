@@ -132,7 +132,7 @@ TEST_F(PreviewUnderWine, F5AfterSaveShowsTheWorkedExamplesCroppedFrames) {
     ASSERT_NE(desktop.Preview(), nullptr);
     QtPreviewWindow& preview = *desktop.Preview();
     EXPECT_TRUE(preview.isVisible());
-    EXPECT_EQ(preview.windowTitle().toStdString(), "movie.AVS");
+    EXPECT_EQ(preview.windowTitle().toStdString(), "movie.AVS - Preview");
     EXPECT_EQ(preview.Picture()->size(), QSize(700, 560));
     EXPECT_EQ(Info(), "Frame 0 of 5   0:00:00.000   700x560");
     EXPECT_EQ(Middle(), qRgb(0, 0, 0));  // the source's frames are black
@@ -203,7 +203,7 @@ TEST_F(PreviewUnderWine, EachFrameShowsItsOwnColoursAndSavingShowsTheNewScriptAt
                   "BlankClip(1, 64, 48, \"RGB32\", fps=25, color=$20A040) + "
                   "BlankClip(1, 64, 48, \"RGB32\", fps=25, color=$FFFFFF)\r\n");
     QtPreviewWindow& preview = PressF5(path);
-    EXPECT_EQ(preview.windowTitle().toStdString(), "colours.avs");
+    EXPECT_EQ(preview.windowTitle().toStdString(), "colours.avs - Preview");
     EXPECT_EQ(Middle(), qRgb(0xFF, 0x80, 0x00));
     Press(Qt::Key_Right);
     EXPECT_EQ(Middle(), qRgb(0x00, 0x80, 0xFF));
