@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "avisynth/preview_child.h"
 #include "model/window_model.h"
 #include "script/frame_map.h"  // KeptRange
+#include "ui/common/preview_cache.h"
 
 namespace morvek {
 
@@ -58,9 +60,11 @@ enum class PreviewKey {
     Back,         // Esc: leaves the cut view (nothing else)
 };
 
-// Starts the child for a script (PreviewChild::Start with the program and limit bound).
+// Starts the child for a script (PreviewChild::Start with the program and limit bound): one that
+// serves the script's frames, or the frames of the sources its first line opens.
 using PreviewStarter = std::function<std::unique_ptr<PreviewChild>(
-    const std::string& path, const std::function<bool()>& whileWaiting, ScriptOpening& opening)>;
+    const std::string& path, PreviewOf what, const std::function<bool()>& whileWaiting,
+    ScriptOpening& opening)>;
 
 // The size the picture is drawn at: the frame's own when it fits `room` (what the screen's work
 // area leaves for the picture beside the window's frame and controls), else the largest that fits
@@ -75,6 +79,11 @@ PictureSize FitPicture(int frameWidth, int frameHeight, int roomWidth, int roomH
 // "Frame 12 of 1500   0:00:00.480   720x576": the frame's number (from 0), its start time as
 // h:mm:ss.fff and the frame's size.
 std::string PreviewInfo(int64_t frame, const ClipFacts& clip);
+
+// The map of the script at `path` when AviSynth's clip of it has `frames` frames, the number of
+// frames the map says; nothing for a script that cannot be read, one of another form, or one whose
+// frames the map does not account for.
+std::optional<FrameMap> ReadPreviewMap(const std::string& path, int64_t frames);
 
 // The preview's logic without a toolkit: which script and frame it shows, the one child that
 // serves its frames, and what the user asked for meanwhile. Every request only records what the
@@ -107,16 +116,43 @@ class PreviewController {
     // Whether the child is waited for now.
     bool Working() const { return working_; }
     // Whether the cut view is shown (Esc leaves it rather than closing the window).
-    bool CutViewShown() const { return false; }
+    bool CutViewShown() const { return cutView_; }
+    // Whether the slider and the frames are the source's.
+    bool SourceViewShown() const { return sourceView_; }
+    // The map of the script shown, when it has one.
+    const std::optional<FrameMap>& Map() const { return map_; }
 
   private:
+    // The two kinds of frames: a cached frame is kept as one of a view.
+    enum FrameView : int { kScriptFrames = 0, kSourceFrames = 1 };
+
     void Work();
+    // What `key` asks for, recorded.
+    void Take(PreviewKey key);
     // The frame `key` leads to from the one wanted, within the clip.
     int64_t Step(PreviewKey key) const;
+    void SwitchView();
+    void EnterCutView();
+    void LeaveCutView();
+    const ClipFacts& ViewClip() const { return sourceView_ ? sourceClip_ : clip_; }
+    // The marks Ctrl+Left/Right go between in this view.
+    std::vector<int64_t> ViewMarks() const;
     void Reopen();
     // Starts a child for the script; none when it gives no clip.
     ScriptOpening StartChild();
+    // Starts the child of the sources; a text when it gives no frames.
+    std::string StartSourceChild();
+    // Whether the window shows what the user wants.
+    bool ShowsWanted() const;
     void ShowWanted();
+    void ShowAnswer(const FrameAnswer& answer);
+    void ShowCut();
+    // Frame `number` of `view`, from the cache or the view's child; nothing once the request is
+    // stale (the script opened anew, the window closed).
+    std::optional<FrameAnswer> Fetch(FrameView view, int64_t number);
+    // Shows the slider, marks and title of the view.
+    void ShowView();
+    std::string Info(int64_t frame) const;
     // After an exception: ends the child and says `reason` in place of the picture.
     void Failed(const std::string& reason);
     // The child's wait: handles the window's events; false once the window closed.
@@ -127,8 +163,20 @@ class PreviewController {
     int limitSeconds_;
     PreviewPlace& place_;
     std::unique_ptr<PreviewChild> child_;
+    std::unique_ptr<PreviewChild> sourceChild_;  // started the first time the source is shown
     std::string path_;
     ClipFacts clip_;
+    ClipFacts sourceClip_;
+    std::string sourceFailure_;  // why the source gives no frames, once it was asked
+    std::optional<FrameMap> map_;
+    FrameCache cache_;
+    bool sourceView_ = false;
+    bool cutView_ = false;
+    size_t cut_ = 0;  // the cut the cut view shows
+    // What the window shows: a frame of a view, or the cut view of a cut.
+    bool shownSource_ = false;
+    bool shownCutView_ = false;
+    size_t shownCut_ = 0;
     bool opened_ = false;      // the script gave a clip the preview can show
     unsigned generation_ = 0;  // counts the times the script was asked to be opened
     unsigned openedGeneration_ = 0;
