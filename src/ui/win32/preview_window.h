@@ -49,8 +49,10 @@ class PreviewWindow : private PreviewView {
     // The text shown in place of the picture, if one is.
     bool TextShown() const { return textShown_; }
     const std::string& Text() const { return text_; }
-    // The cut view's frames as drawn, in the client area; empty when it is not shown.
+    // The cut view's frames as drawn, in the client area, and what each is; empty when it is not
+    // shown.
     std::vector<RECT> CutFrameRects() const;
+    const std::vector<LabelledFrame>& CutFrames() const { return cutFrames_; }
     // The strip over the trackbar that shows the kept frames, in the client area.
     RECT KeptStripRect() const;
     // The view the controller draws through, for drawing without a script.
