@@ -232,9 +232,10 @@ struct OpenedScript {
 
 // Loads AviSynth.dll by the standard search into `api` and opens the script (Import, then the
 // clip's facts). With `kept`, a clip the script gave is kept there instead of released, and its
-// environment (also that of a script AviSynth refused) is left to the caller.
+// environment (also that of a script AviSynth refused) is left to the caller. With
+// `firstLineOnly`, only the script's first line is evaluated, in the script's folder.
 ScriptOpening OpenWithAvisynth(AvisynthApi& api, const std::string& scriptPath,
-                               OpenedScript* kept = nullptr);
+                               OpenedScript* kept = nullptr, bool firstLineOnly = false);
 
 // What the child does first: no error boxes nobody sees, a plugin's fault ends it at once, and
 // the x87 unit as MSVC programs have it.

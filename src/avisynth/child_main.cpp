@@ -23,5 +23,9 @@ int main() {
     if (arguments.size() == 5 && arguments[1] == morvek::kPreviewArgument) {
         return morvek::ServeFrames(arguments[2], arguments[3], arguments[4]);
     }
+    if (arguments.size() == 5 && arguments[1] == morvek::kPreviewSourcesArgument) {
+        return morvek::ServeFrames(arguments[2], arguments[3], arguments[4],
+                                   morvek::PreviewOf::Sources);
+    }
     return 2;
 }

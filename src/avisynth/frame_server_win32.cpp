@@ -143,7 +143,7 @@ void Serve(const AvisynthApi& api, void* clip, int width, int height, int frames
 }  // namespace
 
 int ServeFrames(const std::string& requestsHandle, const std::string& answersHandle,
-                const std::string& scriptPath) {
+                const std::string& scriptPath, PreviewOf what) {
     avs::BecomeQuietChild();
     const HANDLE in = avs::ChildHandle(requestsHandle, STD_INPUT_HANDLE);
     const HANDLE out = avs::ChildHandle(answersHandle, STD_OUTPUT_HANDLE);
@@ -152,7 +152,8 @@ int ServeFrames(const std::string& requestsHandle, const std::string& answersHan
     }
     AvisynthApi api;
     avs::OpenedScript script;
-    ScriptOpening opening = avs::OpenWithAvisynth(api, scriptPath, &script);
+    ScriptOpening opening =
+        avs::OpenWithAvisynth(api, scriptPath, &script, what == PreviewOf::Sources);
     std::optional<AvsValue> rgb;
     const ClipFacts facts = opening.Clip;
     if (opening.Result == ScriptOpening::Outcome::Opened &&

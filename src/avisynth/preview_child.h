@@ -10,12 +10,20 @@
 namespace morvek {
 
 inline constexpr const char* kPreviewArgument = "--preview";
+// The child of the sources: it opens what the script's first line opens, nothing else.
+inline constexpr const char* kPreviewSourcesArgument = "--preview-sources";
+
+// What a preview child serves: the script's frames, or those of the sources its first line opens
+// (for a script of the form Morvek writes; FrameMap::SourcePaths).
+enum class PreviewOf { Script, Sources };
 
 // The child process that serves the preview's frames (frame_stream.h): started as the check's
 // child is (script_opener.h: on Windows this program itself with inherited pipe handles, on Linux
 // the child beside it through Wine on its standard input and output) with
 //   kPreviewArgument <requests handle or "-"> <answers handle or "-"> <script>
-// It opens the script once and serves frames until the window closes its input.
+// It opens the script once and serves frames until the window closes its input. The child of the
+// sources (kPreviewSourcesArgument in place of kPreviewArgument) opens only what the script's
+// first line opens.
 class PreviewChild {
   public:
     // Starts the child for `scriptPath` (program: as OpenScriptInChild's) and waits for its
@@ -26,7 +34,8 @@ class PreviewChild {
     static std::unique_ptr<PreviewChild> Start(const std::string& program,
                                                const std::string& scriptPath, int limitSeconds,
                                                const std::function<bool()>& whileWaiting,
-                                               ScriptOpening& opening);
+                                               ScriptOpening& opening,
+                                               PreviewOf what = PreviewOf::Script);
 
     // Ends the child: closes its input and stops it if it has not ended a moment later.
     virtual ~PreviewChild() = default;
@@ -53,8 +62,9 @@ class PreviewChild {
 // frames asked for on `requestsHandle` as 8-bit RGB (AviSynth's own ConvertToRGB32 where the clip
 // has another format) until the requests end. A handle is an inherited handle's decimal value,
 // or kAnswerOnStandardOutput ("-"): standard input for the requests, standard output for the
-// answers. Ends the process without unloading AviSynth; its exit code.
+// answers. For PreviewOf::Sources, the clip is what the script's first line gives by itself
+// (Eval), in the script's folder. Ends the process without unloading AviSynth; its exit code.
 int ServeFrames(const std::string& requestsHandle, const std::string& answersHandle,
-                const std::string& scriptPath);
+                const std::string& scriptPath, PreviewOf what = PreviewOf::Script);
 
 }  // namespace morvek

@@ -221,9 +221,11 @@ class PosixPreviewChild : public PreviewChild {
 std::unique_ptr<PreviewChild> PreviewChild::Start(const std::string& program,
                                                   const std::string& scriptPath, int limitSeconds,
                                                   const std::function<bool()>& whileWaiting,
-                                                  ScriptOpening& opening) {
+                                                  ScriptOpening& opening, PreviewOf what) {
     const WineChildCommand command = WineChildCommandFor(
-        program, scriptPath, {kPreviewArgument, kAnswerOnStandardOutput, kAnswerOnStandardOutput},
+        program, scriptPath,
+        {what == PreviewOf::Sources ? kPreviewSourcesArgument : kPreviewArgument,
+         kAnswerOnStandardOutput, kAnswerOnStandardOutput},
         whileWaiting);
     if (!command.NotChecked.empty()) {
         opening = ScriptOpening{};

@@ -269,7 +269,7 @@ class Win32PreviewChild : public PreviewChild {
 std::unique_ptr<PreviewChild> PreviewChild::Start(const std::string& program,
                                                   const std::string& scriptPath, int limitSeconds,
                                                   const std::function<bool()>& whileWaiting,
-                                                  ScriptOpening& opening) {
+                                                  ScriptOpening& opening, PreviewOf what) {
     SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
     HANDLE requestsRead = nullptr;
     HANDLE requestsWrite = nullptr;
@@ -289,11 +289,12 @@ std::unique_ptr<PreviewChild> PreviewChild::Start(const std::string& program,
     ::SetHandleInformation(requestsWrite, HANDLE_FLAG_INHERIT, 0);
     ::SetHandleInformation(answersRead, HANDLE_FLAG_INHERIT, 0);
 
-    HANDLE process =
-        StartChild(program, std::string(kPreviewArgument) + " " +
-                                std::to_string(reinterpret_cast<uintptr_t>(requestsRead)) + " " +
-                                std::to_string(reinterpret_cast<uintptr_t>(answersWrite)) + " " +
-                                QuoteArgument(scriptPath));
+    HANDLE process = StartChild(
+        program,
+        std::string(what == PreviewOf::Sources ? kPreviewSourcesArgument : kPreviewArgument) + " " +
+            std::to_string(reinterpret_cast<uintptr_t>(requestsRead)) + " " +
+            std::to_string(reinterpret_cast<uintptr_t>(answersWrite)) + " " +
+            QuoteArgument(scriptPath));
     // The child holds the only other ends now: each pipe ends when the child does.
     childRequests.Close();
     childAnswers.Close();

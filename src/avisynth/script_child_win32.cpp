@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <optional>
 #include <string>
 
 #include "avisynth/avisynth_api_win32.h"
@@ -76,7 +78,40 @@ std::string ColourFormat(const AvisynthApi& api, void* env, const AvsValue& clip
     }
 }
 
-ScriptOpening Open(const AvisynthApi& api, const std::string& scriptPath, OpenedScript* kept) {
+// The script's first line, without its line break; nothing when the script cannot be read.
+std::optional<std::string> FirstLine(const std::string& scriptPath) {
+    std::ifstream file(scriptPath, std::ios::binary);
+    std::string line;
+    if (!file || !std::getline(file, line)) {
+        return std::nullopt;
+    }
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    return line;
+}
+
+// The clip of the script, or of its first line alone (Eval, with the script's folder as the
+// current one, as Import has it, for sources named relative to the script).
+AvsValue Evaluate(const AvisynthApi& api, void* env, const std::string& scriptPath,
+                  bool firstLineOnly, std::string& unreadable) {
+    if (!firstLineOnly) {
+        return api.Invoke(env, "Import", StringValue(scriptPath.c_str()), nullptr);
+    }
+    const std::optional<std::string> line = FirstLine(scriptPath);
+    if (!line) {
+        unreadable = "The script " + scriptPath + " cannot be read";
+        return AvsValue{};
+    }
+    const size_t folderEnd = scriptPath.find_last_of("\\/");
+    if (folderEnd != std::string::npos) {
+        ::SetCurrentDirectoryA(scriptPath.substr(0, folderEnd + 1).c_str());
+    }
+    return api.Invoke(env, "Eval", StringValue(line->c_str()), nullptr);
+}
+
+ScriptOpening Open(const AvisynthApi& api, const std::string& scriptPath, OpenedScript* kept,
+                   bool firstLineOnly) {
     ScriptOpening opening;
     void* env = api.CreateEnvironment(kInterfaceVersion);
     const char* envError = env != nullptr ? api.GetError(env) : nullptr;
@@ -88,7 +123,13 @@ ScriptOpening Open(const AvisynthApi& api, const std::string& scriptPath, Opened
         }
         return opening;
     }
-    AvsValue result = api.Invoke(env, "Import", StringValue(scriptPath.c_str()), nullptr);
+    std::string unreadable;
+    AvsValue result = Evaluate(api, env, scriptPath, firstLineOnly, unreadable);
+    if (!unreadable.empty()) {
+        opening.Result = ScriptOpening::Outcome::Refused;
+        opening.Error = unreadable;
+        return opening;
+    }
     if (result.type == 'e') {
         opening.Result = ScriptOpening::Outcome::Refused;
         opening.Error = result.d.string != nullptr ? result.d.string : "";
@@ -137,8 +178,8 @@ LONG WINAPI EndOnFault(EXCEPTION_POINTERS* fault) {
 
 }  // namespace
 
-ScriptOpening OpenWithAvisynth(AvisynthApi& api, const std::string& scriptPath,
-                               OpenedScript* kept) {
+ScriptOpening OpenWithAvisynth(AvisynthApi& api, const std::string& scriptPath, OpenedScript* kept,
+                               bool firstLineOnly) {
     ScriptOpening opening;
     opening.Result = ScriptOpening::Outcome::NoAviSynth;
     HMODULE dll = ::LoadLibraryA("AviSynth.dll");
@@ -147,7 +188,7 @@ ScriptOpening OpenWithAvisynth(AvisynthApi& api, const std::string& scriptPath,
         return opening;
     }
     if (api.Load(dll)) {
-        return Open(api, scriptPath, kept);
+        return Open(api, scriptPath, kept, firstLineOnly);
     }
     opening.Error = "AviSynth.dll has no C interface";
     return opening;

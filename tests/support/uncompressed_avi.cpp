@@ -92,6 +92,26 @@ std::string UncompressedAvi(int width, int height, int frames, bool yuy2) {
     return Avi(width, height, frames, yuy2, [&](int) { return std::string(bytes, '\0'); });
 }
 
+Bgr FrameColour(int frame) {
+    // Six steps a channel, far apart: a colour is told from its neighbours after conversions.
+    const auto level = [](int step) { return static_cast<uint8_t>(20 + 40 * (step % 6)); };
+    return {level(frame), level(frame / 6), level(frame / 36)};
+}
+
+std::string ColouredAvi(int width, int height, int frames, int first) {
+    return Avi(width, height, frames, false, [&](int i) {
+        const Bgr colour = FrameColour(first + i);
+        std::string bytes;
+        bytes.reserve(static_cast<size_t>(width) * height * 3);
+        for (int pixel = 0; pixel < width * height; ++pixel) {
+            bytes += static_cast<char>(colour.Blue);
+            bytes += static_cast<char>(colour.Green);
+            bytes += static_cast<char>(colour.Red);
+        }
+        return bytes;
+    });
+}
+
 Bgr NumberedTop(int frame) {
     return {static_cast<uint8_t>(10 + 30 * frame), static_cast<uint8_t>(200 - 20 * frame),
             static_cast<uint8_t>(50 + 10 * frame)};

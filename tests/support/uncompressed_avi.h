@@ -24,4 +24,10 @@ Bgr NumberedBottom(int frame);
 inline constexpr Bgr kNumberedEdge{255, 255, 255};
 inline constexpr int kNumberedEdgeColumns = 16;
 
+// An AVI of uncompressed RGB24 frames, each of one colour all over: frame i has
+// FrameColour(first + i), so that the frames of several files can differ too (first + frames at
+// most 216).
+std::string ColouredAvi(int width, int height, int frames, int first = 0);
+Bgr FrameColour(int frame);
+
 }  // namespace morvek::test

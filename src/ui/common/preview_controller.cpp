@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <fstream>
+#include <iterator>
 #include <new>
 #include <stdexcept>
 
 #include "base/path.h"
+#include "ui/common/preview_cuts.h"
 
 namespace morvek {
 
@@ -112,6 +115,25 @@ std::string PreviewInfo(int64_t frame, const ClipFacts& clip) {
            "   " + std::to_string(clip.Width) + "x" + std::to_string(clip.Height);
 }
 
+std::optional<FrameMap> ReadPreviewMap(const std::string& path, int64_t frames) {
+    std::ifstream file(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)), {});
+    if (!file) {
+        return std::nullopt;
+    }
+    const std::optional<std::vector<std::string>> paths = FrameMap::SourcePaths(text);
+    if (!paths) {
+        return std::nullopt;
+    }
+    std::optional<FrameMap> map = FrameMap::Read(text, SourceFilesOf(*paths));
+    // A source shorter than a range kept of it, or one whose length is unknown: the map counts
+    // frames AviSynth does not give, and would name wrong ones.
+    if (map && map->ScriptFrames() != frames) {
+        return std::nullopt;
+    }
+    return map;
+}
+
 PreviewController::PreviewController(PreviewView& view, PreviewStarter starter, int limitSeconds,
                                      PreviewPlace& place)
     : view_(view), starter_(std::move(starter)), limitSeconds_(limitSeconds), place_(place) {}
@@ -122,6 +144,8 @@ void PreviewController::Open(const std::string& path) {
     closed_ = false;
     if (path != path_ || shown_ < 0) {
         wanted_ = path == place_.Script ? place_.Frame : 0;
+        sourceView_ = false;
+        cutView_ = false;
     }
     path_ = path;
     ++generation_;
@@ -140,7 +164,10 @@ void PreviewController::GoTo(int64_t frame) {
     if (closed_ || !opened_) {
         return;
     }
-    wanted_ = std::clamp<int64_t>(frame, 0, clip_.Frames - 1);
+    if (cutView_) {
+        return;  // the slider is the view's, not the cut view's
+    }
+    wanted_ = std::clamp<int64_t>(frame, 0, ViewClip().Frames - 1);
     Work();
 }
 
@@ -155,15 +182,88 @@ void PreviewController::Key(PreviewKey key) {
         }
         return;
     }
-    GoTo(Step(key));
+    Take(key);
+    Work();
+}
+
+void PreviewController::Take(PreviewKey key) {
+    switch (key) {
+        case PreviewKey::SwitchView:
+            SwitchView();
+            return;
+        case PreviewKey::CutView:
+            if (cutView_) {
+                LeaveCutView();
+            } else {
+                EnterCutView();
+            }
+            return;
+        case PreviewKey::Back:
+            LeaveCutView();
+            return;
+        case PreviewKey::PreviousCut:
+        case PreviewKey::NextCut:
+            if (cutView_) {
+                const size_t last = map_->Cuts().size() - 1;
+                cut_ = key == PreviewKey::NextCut ? std::min(cut_ + 1, last)
+                                                  : (cut_ > 0 ? cut_ - 1 : 0);
+                return;
+            }
+            break;
+        default:
+            if (cutView_) {
+                return;  // the cut view steps only from cut to cut
+            }
+            break;
+    }
+    wanted_ = Step(key);
+}
+
+std::vector<int64_t> PreviewController::ViewMarks() const {
+    if (!map_) {
+        return {};
+    }
+    return sourceView_ ? RangeBounds(map_->Ranges()) : map_->Cuts();
+}
+
+void PreviewController::SwitchView() {
+    if (!map_ || cutView_) {
+        return;
+    }
+    if (sourceView_) {
+        sourceView_ = false;
+        wanted_ = ScriptFrameShowing(*map_, wanted_);
+        return;
+    }
+    sourceView_ = true;
+    wanted_ = SourceFrameShown(*map_, wanted_);
+}
+
+void PreviewController::EnterCutView() {
+    if (!map_ || map_->Cuts().empty()) {
+        return;
+    }
+    cut_ = sourceView_ ? NearestMark(CutsInSource(map_->Ranges()), wanted_)
+                       : NearestMark(map_->Cuts(), wanted_);
+    cutView_ = true;
+}
+
+void PreviewController::LeaveCutView() {
+    if (!cutView_) {
+        return;
+    }
+    cutView_ = false;
+    // Back at the cut the view ended on: the first frame after it.
+    wanted_ = sourceView_ ? map_->Ranges()[cut_ + 1].First : map_->Cuts()[cut_];
 }
 
 int64_t PreviewController::Step(PreviewKey key) const {
     // One second is the frame rate rounded, at least one frame.
+    const ClipFacts& clip = ViewClip();
     int64_t second = 1;
-    if (clip_.FpsDenominator > 0) {
+    if (clip.FpsDenominator > 0) {
         second = std::max<int64_t>(
-            1, (clip_.FpsNumerator + clip_.FpsDenominator / 2) / clip_.FpsDenominator);
+            1, (clip.FpsNumerator + clip.FpsDenominator / 2) / clip.FpsDenominator);
     }
     int64_t frame = 0;
     switch (key) {
@@ -183,20 +283,36 @@ int64_t PreviewController::Step(PreviewKey key) const {
             frame = 0;
             break;
         case PreviewKey::Last:
-            frame = clip_.Frames - 1;
+            frame = clip.Frames - 1;
+            break;
+        case PreviewKey::NextCut:
+            frame = NextMark(ViewMarks(), wanted_, clip.Frames);
+            break;
+        case PreviewKey::PreviousCut:
+            frame = PreviousMark(ViewMarks(), wanted_);
+            break;
+        case PreviewKey::SwitchView:
+        case PreviewKey::CutView:
+        case PreviewKey::Back:
+            frame = wanted_;
             break;
     }
-    return std::clamp<int64_t>(frame, 0, clip_.Frames - 1);
+    return std::clamp<int64_t>(frame, 0, clip.Frames - 1);
 }
 
 void PreviewController::Close() {
     closed_ = true;
     if (!working_) {
         child_.reset();
-    } else if (child_) {
-        // Waited for below this call, the object stays until the wait comes back; the process
-        // ends now, not after a batch run from the same events.
-        child_->End();
+        sourceChild_.reset();
+        return;
+    }
+    // Waited for below this call, the objects stay until the wait comes back; the processes
+    // end now, not after a batch run from the same events.
+    for (const auto& child : {child_.get(), sourceChild_.get()}) {
+        if (child != nullptr) {
+            child->End();
+        }
     }
 }
 
@@ -211,7 +327,7 @@ void PreviewController::Work() {
         try {
             if (openedGeneration_ != generation_) {
                 Reopen();
-            } else if (opened_ && shown_ != wanted_) {
+            } else if (opened_ && !ShowsWanted()) {
                 ShowWanted();
             } else {
                 break;
@@ -224,16 +340,21 @@ void PreviewController::Work() {
     }
     if (closed_) {
         child_.reset();
+        sourceChild_.reset();
     }
 }
 
 void PreviewController::Failed(const std::string& reason) {
     // Its answer may be half read: the next request has a new child.
     child_.reset();
+    sourceChild_.reset();
     if (opened_) {
         view_.ShowText("Frame " + std::to_string(wanted_) + " cannot be shown: " + reason + ".");
         shown_ = wanted_;
-        view_.SetInfo(PreviewInfo(wanted_, clip_));
+        shownSource_ = sourceView_;
+        shownCutView_ = cutView_;
+        shownCut_ = cut_;
+        view_.SetInfo(Info(wanted_));
         return;
     }
     openedGeneration_ = generation_;
@@ -253,9 +374,16 @@ void PreviewController::Reopen() {
     openedGeneration_ = generation_;
     earlyKeys_.clear();
     child_.reset();
+    // The script may open other sources now.
+    sourceChild_.reset();
+    sourceFailure_.clear();
+    cache_.Clear();
+    map_.reset();
     opened_ = false;
     shown_ = -1;
-    view_.SetTitle(ExtractFileName(path_));
+    shownCutView_ = false;
+    view_.SetTitle(ExtractFileName(path_) + " - Preview");
+    view_.SetMarks({}, {});
     const ScriptOpening opening = StartChild();
     if (openedGeneration_ != generation_ || closed_) {
         return;  // asked for again meanwhile
@@ -285,12 +413,65 @@ void PreviewController::Reopen() {
     }
     clip_ = opening.Clip;
     opened_ = true;
-    wanted_ = std::clamp<int64_t>(wanted_, 0, clip_.Frames - 1);
+    map_ = ReadPreviewMap(path_, clip_.Frames);
+    if (!map_ && sourceView_) {
+        // Without a map the source's frames cannot be told from the script's.
+        sourceView_ = false;
+        wanted_ = 0;
+    }
+    if (map_ && sourceView_) {
+        wanted_ = std::max<int64_t>(wanted_, 0);
+    } else {
+        wanted_ = std::clamp<int64_t>(wanted_, 0, clip_.Frames - 1);
+    }
+    if (cutView_ && (!map_ || cut_ >= map_->Cuts().size())) {
+        cutView_ = false;
+    }
     for (const PreviewKey key : earlyKeys_) {
-        wanted_ = Step(key);
+        Take(key);
     }
     earlyKeys_.clear();
+    if (!sourceView_) {
+        ShowView();
+    }
+}
+
+void PreviewController::ShowView() {
+    const std::string name = ExtractFileName(path_) + " - Preview";
+    if (cutView_) {
+        view_.SetTitle(name + " (cut " + std::to_string(cut_ + 1) + " of " +
+                       std::to_string(map_->Cuts().size()) + ")");
+        return;
+    }
+    if (sourceView_) {
+        view_.SetTitle(name + " (source)");
+        view_.SetSlider(sourceClip_.Frames, wanted_);
+        view_.SetMarks({}, map_->Ranges());
+        return;
+    }
+    view_.SetTitle(name);
     view_.SetSlider(clip_.Frames, wanted_);
+    view_.SetMarks(map_ ? map_->Cuts() : std::vector<int64_t>{}, {});
+}
+
+std::string PreviewController::Info(int64_t frame) const {
+    if (!map_) {
+        return PreviewInfo(frame, clip_);
+    }
+    if (sourceView_) {
+        return PreviewInfo(frame, sourceClip_) + "   source   " + map_->SourceText(frame) + "   " +
+               (map_->Kept(frame) ? "kept" : "dropped");
+    }
+    std::string info = PreviewInfo(frame, clip_) + "   ";
+    const FrameOrigin origin = map_->Origin(frame);
+    info += origin.Added() ? "black frame of a fade" : map_->SourceText(origin.SourceFrame);
+    const std::vector<int64_t>& cuts = map_->Cuts();
+    const auto cut = std::find(cuts.begin(), cuts.end(), frame);
+    if (cut != cuts.end()) {
+        info += "   cut " + std::to_string(cut - cuts.begin() + 1) + " of " +
+                std::to_string(cuts.size());
+    }
+    return info;
 }
 
 ScriptOpening PreviewController::StartChild() {
@@ -299,7 +480,7 @@ ScriptOpening PreviewController::StartChild() {
     ScriptOpening opening;
     try {
         child_ = starter_(
-            path_, [this] { return WhileWaiting(); }, opening);
+            path_, PreviewOf::Script, [this] { return WhileWaiting(); }, opening);
     } catch (const std::runtime_error& error) {
         child_.reset();
         opening.Result = ScriptOpening::Outcome::NoAviSynth;
@@ -308,26 +489,88 @@ ScriptOpening PreviewController::StartChild() {
     return opening;
 }
 
-void PreviewController::ShowWanted() {
-    const int64_t number = wanted_;
+std::string PreviewController::StartSourceChild() {
+    sourceChild_.reset();
+    ScriptOpening opening;
+    try {
+        sourceChild_ = starter_(
+            path_, PreviewOf::Sources, [this] { return WhileWaiting(); }, opening);
+    } catch (const std::runtime_error& error) {
+        sourceChild_.reset();
+        return "The sources cannot be shown: " + std::string(error.what()) + ".";
+    }
+    std::string text = OpeningText(opening, "The sources of " + path_);
+    if (text.empty() && !sourceChild_) {
+        text = "The sources of " + path_ + ":\n\nAviSynth gives no frames.";
+    }
+    if (!text.empty()) {
+        sourceChild_.reset();
+        return text;
+    }
+    sourceClip_ = opening.Clip;
+    return {};
+}
+
+bool PreviewController::ShowsWanted() const {
+    if (shown_ < 0 && !shownCutView_) {
+        return false;
+    }
+    if (cutView_) {
+        return shownCutView_ && shownCut_ == cut_;
+    }
+    return !shownCutView_ && shownSource_ == sourceView_ && shown_ == wanted_;
+}
+
+std::optional<FrameAnswer> PreviewController::Fetch(FrameView view, int64_t number) {
+    if (const FrameImage* image = cache_.Find(view, number)) {
+        FrameAnswer answer;
+        answer.Result = FrameAnswer::Outcome::Shown;
+        answer.Number = number;
+        answer.Image = *image;
+        return answer;
+    }
     const unsigned generation = generation_;
-    if (!child_ || !child_->Running()) {
+    std::unique_ptr<PreviewChild>& child = view == kSourceFrames ? sourceChild_ : child_;
+    if (!child || !child->Running()) {
         // The last child ended with a frame that failed it; a new one serves the next.
-        const ScriptOpening opening = StartChild();
-        if (generation != generation_ || closed_) {
-            return;
-        }
-        if (!child_ || opening.Result != ScriptOpening::Outcome::Opened || opening.Clip != clip_) {
-            // The script gives something else now: shown as a new opening.
-            openedGeneration_ = generation_ - 1;
-            return;
+        if (view == kSourceFrames) {
+            const ClipFacts before = sourceClip_;
+            const std::string failure = StartSourceChild();
+            if (generation != generation_ || closed_) {
+                return std::nullopt;
+            }
+            if (!failure.empty() || sourceClip_ != before) {
+                FrameAnswer answer;
+                answer.Number = number;
+                answer.Result = FrameAnswer::Outcome::Failed;
+                answer.Error = failure.empty() ? "The sources changed: press F5." : failure;
+                return answer;
+            }
+        } else {
+            const ScriptOpening opening = StartChild();
+            if (generation != generation_ || closed_) {
+                return std::nullopt;
+            }
+            if (!child_ || opening.Result != ScriptOpening::Outcome::Opened ||
+                opening.Clip != clip_) {
+                // The script gives something else now: shown as a new opening.
+                openedGeneration_ = generation_ - 1;
+                return std::nullopt;
+            }
         }
     }
-    const FrameAnswer answer =
-        child_->Frame(number, limitSeconds_, [this] { return WhileWaiting(); });
+    FrameAnswer answer = child->Frame(number, limitSeconds_, [this] { return WhileWaiting(); });
     if (generation != generation_ || closed_) {
-        return;  // the script is opened anew, or the window is gone: the answer is stale
+        return std::nullopt;  // the script is opened anew, or the window is gone: it is stale
     }
+    if (answer.Result == FrameAnswer::Outcome::Shown) {
+        cache_.Keep(view, number, answer.Image);
+    }
+    return answer;
+}
+
+void PreviewController::ShowAnswer(const FrameAnswer& answer) {
+    const int64_t number = answer.Number;
     switch (answer.Result) {
         case FrameAnswer::Outcome::Shown:
             view_.ShowFrame(answer.Image);
@@ -350,13 +593,99 @@ void PreviewController::ShowWanted() {
                                          answer.NotStopped));
             break;
     }
-    shown_ = number;
-    place_.Script = path_;
-    place_.Frame = number;
-    view_.SetInfo(PreviewInfo(number, clip_));
-    if (wanted_ == number) {
-        view_.SetSlider(clip_.Frames, number);
+}
+
+void PreviewController::ShowWanted() {
+    const unsigned generation = generation_;
+    if ((sourceView_ || cutView_) && !sourceChild_ && sourceFailure_.empty()) {
+        // Started the first time the source is asked for.
+        sourceFailure_ = StartSourceChild();
+        if (generation != generation_ || closed_) {
+            return;
+        }
+        if (sourceFailure_.empty() && sourceView_) {
+            wanted_ = std::clamp<int64_t>(wanted_, 0, sourceClip_.Frames - 1);
+        }
     }
+    const bool viewChanged = shown_ < 0 || shownSource_ != sourceView_ || shownCutView_;
+    if (cutView_) {
+        ShowCut();
+        return;
+    }
+    const bool source = sourceView_;
+    const int64_t number = wanted_;
+    if (source && !sourceFailure_.empty()) {
+        view_.SetTitle(ExtractFileName(path_) + " - Preview (source)");
+        view_.SetSlider(0, 0);
+        view_.SetMarks({}, {});
+        view_.SetInfo({});
+        view_.ShowText(sourceFailure_);
+        shown_ = number;
+        shownSource_ = true;
+        shownCutView_ = false;
+        return;
+    }
+    const std::optional<FrameAnswer> answer = Fetch(source ? kSourceFrames : kScriptFrames, number);
+    if (!answer || source != sourceView_ || cutView_) {
+        return;  // stale, or another view was asked for meanwhile: the loop shows that
+    }
+    ShowAnswer(*answer);
+    shown_ = number;
+    shownSource_ = source;
+    shownCutView_ = false;
+    if (!source) {
+        place_.Script = path_;
+        place_.Frame = number;
+    }
+    view_.SetInfo(Info(number));
+    if (viewChanged) {
+        ShowView();
+    } else if (wanted_ == number) {
+        view_.SetSlider(ViewClip().Frames, number);
+    }
+}
+
+void PreviewController::ShowCut() {
+    const size_t cut = cut_;
+    const std::vector<KeptRange>& ranges = map_->Ranges();
+    std::vector<LabelledFrame> frames;
+    if (!sourceFailure_.empty()) {
+        view_.ShowText(sourceFailure_);
+    } else {
+        for (const CutFrame& frame : CutFrames(ranges[cut], ranges[cut + 1])) {
+            if (frame.Source >= sourceClip_.Frames) {
+                continue;  // a range past the end of the sources shows nothing there
+            }
+            const std::optional<FrameAnswer> answer = Fetch(kSourceFrames, frame.Source);
+            if (!answer || !cutView_ || cut_ != cut) {
+                return;  // stale, or another cut asked for: the loop shows that
+            }
+            if (answer->Result != FrameAnswer::Outcome::Shown) {
+                ShowAnswer(*answer);
+                frames.clear();
+                break;
+            }
+            const std::string text = map_->SourceText(frame.Source);
+            const std::string prefix = "source ";
+            frames.push_back(
+                {answer->Image,
+                 frame.Dropped
+                     ? "dropped " + (text.starts_with(prefix) ? text.substr(prefix.size()) : text)
+                     : text,
+                 frame.Dropped});
+        }
+    }
+    if (!frames.empty()) {
+        view_.ShowFrames(frames);
+    }
+    shownCutView_ = true;
+    shownCut_ = cut;
+    ShowView();
+    const int64_t scriptFrame = map_->Cuts()[cut];
+    view_.SetInfo("Cut " + std::to_string(cut + 1) + " of " + std::to_string(map_->Cuts().size()) +
+                  " at frame " + std::to_string(scriptFrame) + "   " +
+                  map_->SourceText(ranges[cut].Last) + " | " +
+                  map_->SourceText(ranges[cut + 1].First));
 }
 
 }  // namespace morvek

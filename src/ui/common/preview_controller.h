@@ -3,13 +3,23 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "avisynth/preview_child.h"
 #include "model/window_model.h"
+#include "script/frame_map.h"  // KeptRange
+#include "ui/common/preview_cache.h"
 
 namespace morvek {
+
+// One frame of the cut view with the label under it ("source frame 3518", "dropped 3519").
+struct LabelledFrame {
+    FrameImage Image;
+    std::string Label;
+    bool Dropped = false;  // drawn marked as a frame the job dropped
+};
 
 // What a toolkit's preview window shows; the controller decides what, the window only draws.
 class PreviewView {
@@ -27,14 +37,34 @@ class PreviewView {
     virtual void SetInfo(const std::string& text) = 0;
     // Every few dozen milliseconds while the child works: the windows repaint and take input.
     virtual void HandleEvents() = 0;
+    // Marks on the slider: the cuts (script view: script frames), or the kept ranges (source
+    // view: drawn differently from the dropped parts). Both empty: no marks.
+    virtual void SetMarks(const std::vector<int64_t>& cuts, const std::vector<KeptRange>& kept) = 0;
+    // The cut view: up to six frames side by side, each with its label, scaled together to fit
+    // the work area with the aspect kept (in place of the picture; SetSlider/ShowFrame end it).
+    virtual void ShowFrames(const std::vector<LabelledFrame>& frames) = 0;
 };
 
 // The keys the preview steps with.
-enum class PreviewKey { Previous, Next, SecondBack, SecondOn, First, Last };
+enum class PreviewKey {
+    Previous,
+    Next,
+    SecondBack,
+    SecondOn,
+    First,
+    Last,
+    PreviousCut,  // Ctrl+Left
+    NextCut,      // Ctrl+Right
+    SwitchView,   // Tab: script frames <-> source frames
+    CutView,      // C: cut view on/off
+    Back,         // Esc: leaves the cut view (nothing else)
+};
 
-// Starts the child for a script (PreviewChild::Start with the program and limit bound).
+// Starts the child for a script (PreviewChild::Start with the program and limit bound): one that
+// serves the script's frames, or the frames of the sources its first line opens.
 using PreviewStarter = std::function<std::unique_ptr<PreviewChild>(
-    const std::string& path, const std::function<bool()>& whileWaiting, ScriptOpening& opening)>;
+    const std::string& path, PreviewOf what, const std::function<bool()>& whileWaiting,
+    ScriptOpening& opening)>;
 
 // The size the picture is drawn at: the frame's own when it fits `room` (what the screen's work
 // area leaves for the picture beside the window's frame and controls), else the largest that fits
@@ -49,6 +79,11 @@ PictureSize FitPicture(int frameWidth, int frameHeight, int roomWidth, int roomH
 // "Frame 12 of 1500   0:00:00.480   720x576": the frame's number (from 0), its start time as
 // h:mm:ss.fff and the frame's size.
 std::string PreviewInfo(int64_t frame, const ClipFacts& clip);
+
+// The map of the script at `path` when AviSynth's clip of it has `frames` frames, the number of
+// frames the map says; nothing for a script that cannot be read, one of another form, or one whose
+// frames the map does not account for.
+std::optional<FrameMap> ReadPreviewMap(const std::string& path, int64_t frames);
 
 // The preview's logic without a toolkit: which script and frame it shows, the one child that
 // serves its frames, and what the user asked for meanwhile. Every request only records what the
@@ -80,15 +115,44 @@ class PreviewController {
     int64_t Frame() const { return shown_; }
     // Whether the child is waited for now.
     bool Working() const { return working_; }
+    // Whether the cut view is shown (Esc leaves it rather than closing the window).
+    bool CutViewShown() const { return cutView_; }
+    // Whether the slider and the frames are the source's.
+    bool SourceViewShown() const { return sourceView_; }
+    // The map of the script shown, when it has one.
+    const std::optional<FrameMap>& Map() const { return map_; }
 
   private:
+    // The two kinds of frames: a cached frame is kept as one of a view.
+    enum FrameView : int { kScriptFrames = 0, kSourceFrames = 1 };
+
     void Work();
+    // What `key` asks for, recorded.
+    void Take(PreviewKey key);
     // The frame `key` leads to from the one wanted, within the clip.
     int64_t Step(PreviewKey key) const;
+    void SwitchView();
+    void EnterCutView();
+    void LeaveCutView();
+    const ClipFacts& ViewClip() const { return sourceView_ ? sourceClip_ : clip_; }
+    // The marks Ctrl+Left/Right go between in this view.
+    std::vector<int64_t> ViewMarks() const;
     void Reopen();
     // Starts a child for the script; none when it gives no clip.
     ScriptOpening StartChild();
+    // Starts the child of the sources; a text when it gives no frames.
+    std::string StartSourceChild();
+    // Whether the window shows what the user wants.
+    bool ShowsWanted() const;
     void ShowWanted();
+    void ShowAnswer(const FrameAnswer& answer);
+    void ShowCut();
+    // Frame `number` of `view`, from the cache or the view's child; nothing once the request is
+    // stale (the script opened anew, the window closed).
+    std::optional<FrameAnswer> Fetch(FrameView view, int64_t number);
+    // Shows the slider, marks and title of the view.
+    void ShowView();
+    std::string Info(int64_t frame) const;
     // After an exception: ends the child and says `reason` in place of the picture.
     void Failed(const std::string& reason);
     // The child's wait: handles the window's events; false once the window closed.
@@ -99,8 +163,20 @@ class PreviewController {
     int limitSeconds_;
     PreviewPlace& place_;
     std::unique_ptr<PreviewChild> child_;
+    std::unique_ptr<PreviewChild> sourceChild_;  // started the first time the source is shown
     std::string path_;
     ClipFacts clip_;
+    ClipFacts sourceClip_;
+    std::string sourceFailure_;  // why the source gives no frames, once it was asked
+    std::optional<FrameMap> map_;
+    FrameCache cache_;
+    bool sourceView_ = false;
+    bool cutView_ = false;
+    size_t cut_ = 0;  // the cut the cut view shows
+    // What the window shows: a frame of a view, or the cut view of a cut.
+    bool shownSource_ = false;
+    bool shownCutView_ = false;
+    size_t shownCut_ = 0;
     bool opened_ = false;      // the script gave a clip the preview can show
     unsigned generation_ = 0;  // counts the times the script was asked to be opened
     unsigned openedGeneration_ = 0;

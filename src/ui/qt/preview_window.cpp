@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "ui/qt/binding.h"
+#include "ui/qt/preview_slider.h"
 #include "ui/qt/window_placement.h"
 
 namespace morvek {
@@ -25,8 +26,35 @@ namespace {
 // The picture's size before any frame came, and while only a text is shown of a script.
 constexpr QSize kTextRoom(480, 270);
 
-std::optional<PreviewKey> PreviewKeyOf(int key) {
+const QColor kDroppedFrameColor(220, 30, 30);
+constexpr int kDroppedBorder = 3;
+
+// The picture of a frame as the child sends it (Format_RGB32's bytes); the copy owns them.
+QImage ImageOf(const FrameImage& image) {
+    return QImage(image.Pixels.data(), image.Width, image.Height, image.Width * 4,
+                  QImage::Format_RGB32)
+        .copy();
+}
+
+std::optional<PreviewKey> PreviewKeyOf(int key, Qt::KeyboardModifiers modifiers) {
+    if (modifiers == Qt::ControlModifier) {
+        switch (key) {
+            case Qt::Key_Left:
+                return PreviewKey::PreviousCut;
+            case Qt::Key_Right:
+                return PreviewKey::NextCut;
+            default:
+                return std::nullopt;
+        }
+    }
+    if (modifiers != Qt::NoModifier) {
+        return std::nullopt;
+    }
     switch (key) {
+        case Qt::Key_Tab:
+            return PreviewKey::SwitchView;
+        case Qt::Key_C:
+            return PreviewKey::CutView;
         case Qt::Key_Left:
             return PreviewKey::Previous;
         case Qt::Key_Right:
@@ -55,17 +83,68 @@ PreviewPicture::PreviewPicture(QWidget* parent) : QWidget(parent) {
 void PreviewPicture::SetImage(QImage image) {
     image_ = std::move(image);
     text_.clear();
+    frames_.clear();
     update();
 }
 
 void PreviewPicture::SetText(const QString& text) {
     image_ = QImage();
     text_ = text;
+    frames_.clear();
     update();
+}
+
+void PreviewPicture::SetFrames(std::vector<PictureFrame> frames) {
+    image_ = QImage();
+    text_.clear();
+    frames_ = std::move(frames);
+    update();
+}
+
+int PreviewPicture::LabelHeight() const {
+    return fontMetrics().height() + 6;
+}
+
+QRect PreviewPicture::FrameRect(size_t index) const {
+    if (index >= frames_.size()) {
+        return {};
+    }
+    // The frames share the width evenly, so that they are scaled alike.
+    const auto count = static_cast<int>(frames_.size());
+    const auto i = static_cast<int>(index);
+    const int left = width() * i / count;
+    const int right = width() * (i + 1) / count;
+    return {left, 0, right - left, std::max(1, height() - LabelHeight())};
+}
+
+void PreviewPicture::PaintFrames(QPainter& painter) {
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (size_t i = 0; i < frames_.size(); ++i) {
+        const PictureFrame& frame = frames_[i];
+        const QRect place = FrameRect(i);
+        painter.drawImage(place, frame.Image);
+        const QRect label(place.left(), place.bottom() + 1, place.width(), LabelHeight());
+        if (frame.Dropped) {
+            painter.setPen(QPen(kDroppedFrameColor, kDroppedBorder));
+            painter.setBrush(Qt::NoBrush);
+            const int inset = kDroppedBorder / 2;
+            painter.drawRect(place.adjusted(inset, inset, -inset - 1, -inset - 1));
+            painter.setPen(kDroppedFrameColor);
+        } else {
+            painter.setPen(palette().color(QPalette::WindowText));
+        }
+        painter.drawText(label, Qt::AlignCenter,
+                         fontMetrics().elidedText(frame.Label, Qt::ElideMiddle, label.width()));
+    }
 }
 
 void PreviewPicture::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    if (!frames_.empty()) {
+        PaintFrames(painter);
+        return;
+    }
     if (!image_.isNull()) {
         // Scaled only where the screen is too small for the frame.
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -86,7 +165,7 @@ QtPreviewWindow::QtPreviewWindow(QWidget* owner, PreviewStarter starter, int lim
       controller_(*this, std::move(starter), limitSeconds, place) {
     setObjectName(QStringLiteral("Preview"));
     picture_ = new PreviewPicture(this);
-    slider_ = new QSlider(Qt::Horizontal, this);
+    slider_ = new PreviewSlider(this);
     slider_->setObjectName(QStringLiteral("FrameSlider"));
     // The window steps with the keys; a focused slider would take them first, by its own steps.
     slider_->setFocusPolicy(Qt::NoFocus);
@@ -137,7 +216,7 @@ void QtPreviewWindow::PlaceOnScreen() {
     }
 }
 
-void QtPreviewWindow::FitPictureTo(int width, int height) {
+void QtPreviewWindow::FitPictureTo(int width, int height, int below) {
     const QScreen* screen =
         this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
     if (screen == nullptr) {
@@ -151,13 +230,13 @@ void QtPreviewWindow::FitPictureTo(int width, int height) {
         area.width() - frame.left() - frame.right() - margins.left() - margins.right();
     const int roomHeight = area.height() - frame.top() - frame.bottom() - margins.top() -
                            margins.bottom() - 2 * spacing - slider_->sizeHint().height() -
-                           info_->sizeHint().height();
+                           info_->sizeHint().height() - below;
     // 1:1 in the screen's own pixels.
     const double ratio = devicePixelRatioF();
     const PictureSize size = FitPicture(width, height, static_cast<int>(roomWidth * ratio),
                                         static_cast<int>(roomHeight * ratio));
     picture_->setFixedSize(std::max(1, static_cast<int>(std::lround(size.Width / ratio))),
-                           std::max(1, static_cast<int>(std::lround(size.Height / ratio))));
+                           std::max(1, static_cast<int>(std::lround(size.Height / ratio))) + below);
 }
 
 void QtPreviewWindow::SetTitle(const std::string& title) {
@@ -174,15 +253,37 @@ void QtPreviewWindow::SetSlider(int64_t frames, int64_t position) {
 }
 
 void QtPreviewWindow::ShowFrame(const FrameImage& image) {
-    // The frame's bytes are Format_RGB32's; the copy owns them.
-    QImage picture(image.Pixels.data(), image.Width, image.Height, image.Width * 4,
-                   QImage::Format_RGB32);
     const QSize before = picture_->size();
     FitPictureTo(image.Width, image.Height);
-    picture_->SetImage(picture.copy());
+    picture_->SetImage(ImageOf(image));
     if (picture_->size() != before) {
         KeepOnScreen();
     }
+}
+
+void QtPreviewWindow::ShowFrames(const std::vector<LabelledFrame>& frames) {
+    if (frames.empty()) {
+        return;
+    }
+    std::vector<PictureFrame> pictures;
+    pictures.reserve(frames.size());
+    for (const LabelledFrame& frame : frames) {
+        pictures.push_back({ImageOf(frame.Image), ToQt(frame.Label), frame.Dropped});
+    }
+    // Side by side at the first frame's size: the frames of one clip share it.
+    const FrameImage& first = frames.front().Image;
+    const QSize before = picture_->size();
+    FitPictureTo(first.Width * static_cast<int>(frames.size()), first.Height,
+                 picture_->LabelHeight());
+    picture_->SetFrames(std::move(pictures));
+    if (picture_->size() != before) {
+        KeepOnScreen();
+    }
+}
+
+void QtPreviewWindow::SetMarks(const std::vector<int64_t>& cuts,
+                               const std::vector<KeptRange>& kept) {
+    slider_->SetMarks(cuts, kept);
 }
 
 void QtPreviewWindow::KeepOnScreen() {
@@ -223,19 +324,28 @@ void QtPreviewWindow::HandleEvents() {
 }
 
 void QtPreviewWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    if (const auto key = PreviewKeyOf(event->key())) {
+    // The keypad's arrows carry a modifier of their own.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (const auto key = PreviewKeyOf(event->key(), modifiers)) {
         controller_.Key(*key);
+    } else if (modifiers != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
     } else if (event->key() == Qt::Key_F5) {
         controller_.Open(controller_.Path());
     } else if (event->key() == Qt::Key_Escape) {
-        close();
+        // Esc leaves the cut view first, and closes the window from the frames.
+        if (controller_.CutViewShown()) {
+            controller_.Key(PreviewKey::Back);
+        } else {
+            close();
+        }
     } else {
         QWidget::keyPressEvent(event);
     }
+}
+
+bool QtPreviewWindow::focusNextPrevChild(bool) {
+    return false;
 }
 
 void QtPreviewWindow::moveEvent(QMoveEvent* event) {

@@ -121,11 +121,11 @@ std::string QtDesktop::AvisynthMissingText() {
 
 void QtDesktop::ShowPreview(const std::string& path, PreviewPlace& place) {
     if (!preview_) {
-        PreviewStarter starter = [this](const std::string& script,
+        PreviewStarter starter = [this](const std::string& script, PreviewOf what,
                                         const std::function<bool()>& whileWaiting,
                                         ScriptOpening& opening) {
             std::unique_ptr<PreviewChild> child =
-                PreviewChild::Start(opener_, script, limitSeconds_, whileWaiting, opening);
+                PreviewChild::Start(opener_, script, limitSeconds_, whileWaiting, opening, what);
             // What Wine did now is what the check after a save goes by.
             if (opening.Result == ScriptOpening::Outcome::NoWine32) {
                 wineRunsNo32Bit_ = true;

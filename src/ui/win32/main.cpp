@@ -27,6 +27,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     if (arguments.size() == 5 && arguments[1] == morvek::kPreviewArgument) {
         return morvek::ServeFrames(arguments[2], arguments[3], arguments[4]);
     }
+    if (arguments.size() == 5 && arguments[1] == morvek::kPreviewSourcesArgument) {
+        return morvek::ServeFrames(arguments[2], arguments[3], arguments[4],
+                                   morvek::PreviewOf::Sources);
+    }
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     ::InitCommonControlsEx(&controls);
     try {

@@ -88,9 +88,9 @@ void PreviewWindow::Create() {
         throw std::runtime_error("The preview window could not be created");
     }
     dpi_ = WindowDpi(window_);
-    slider_ = ::CreateWindowExA(0, TRACKBAR_CLASSA, "",
-                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | TBS_HORZ | TBS_NOTICKS, 0, 0,
-                                0, 0, window_, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    slider_ =
+        ::CreateWindowExA(0, TRACKBAR_CLASSA, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | TBS_HORZ, 0,
+                          0, 0, 0, window_, nullptr, ::GetModuleHandleA(nullptr), nullptr);
     info_ =
         ::CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX,
                           0, 0, 0, 0, window_, nullptr, ::GetModuleHandleA(nullptr), nullptr);
@@ -168,7 +168,9 @@ void PreviewWindow::Layout() {
     const RECT work = WorkAreaOf(window_);
     const SIZE room{std::max<LONG>(1, Extent(work).cx - frame.cx),
                     std::max<LONG>(1, Extent(work).cy - frame.cy - controls)};
-    if (!textShown_ && image_.Width > 0) {
+    if (cutView_) {
+        picture_ = LayoutCutView(room);
+    } else if (!textShown_ && image_.Width > 0) {
         const PictureSize fit = FitPicture(image_.Width, image_.Height, room.cx, room.cy);
         picture_ = {fit.Width, fit.Height};
     } else {
@@ -207,33 +209,33 @@ void PreviewWindow::Layout() {
 void PreviewWindow::Paint(HDC dc) {
     RECT client;
     ::GetClientRect(window_, &client);
-    const RECT picture = PictureRect();
-    // Around the picture the window's face; the picture's own pixels are drawn once, without
+    const bool picture = !cutView_ && !textShown_ && image_.Width > 0;
+    const std::vector<RECT> pictures = cutView_  ? CutFrameRects()
+                                       : picture ? std::vector<RECT>{PictureRect()}
+                                                 : std::vector<RECT>{};
+    // Around the pictures the window's face; the pictures' own pixels are drawn once, without
     // flicker.
     const int saved = ::SaveDC(dc);
-    ::ExcludeClipRect(dc, picture.left, picture.top, picture.right, picture.bottom);
+    for (const RECT& place : pictures) {
+        ::ExcludeClipRect(dc, place.left, place.top, place.right, place.bottom);
+    }
     ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_BTNFACE));
     ::RestoreDC(dc, saved);
-    if (!textShown_ && image_.Width > 0) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = image_.Width;
-        info.bmiHeader.biHeight = -image_.Height;  // top row first
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        const bool scaled = picture_.cx != image_.Width || picture_.cy != image_.Height;
-        ::SetStretchBltMode(dc, scaled ? HALFTONE : COLORONCOLOR);
-        ::SetBrushOrgEx(dc, 0, 0, nullptr);
-        ::StretchDIBits(dc, picture.left, picture.top, picture_.cx, picture_.cy, 0, 0, image_.Width,
-                        image_.Height, image_.Pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+    PaintKeptStrip(dc);
+    if (cutView_) {
+        PaintCutView(dc);
         return;
     }
-    ::FillRect(dc, &picture, ::GetSysColorBrush(COLOR_WINDOW));
+    if (picture) {
+        DrawImage(dc, pictures.front(), image_);
+        return;
+    }
+    const RECT text = PictureRect();
+    ::FillRect(dc, &text, ::GetSysColorBrush(COLOR_WINDOW));
     if (!text_.empty()) {
         const int margin = Scaled(kMargin, dpi_);
-        RECT inside{picture.left + margin, picture.top + margin, picture.right - margin,
-                    picture.bottom - margin};
+        RECT inside{text.left + margin, text.top + margin, text.right - margin,
+                    text.bottom - margin};
         HGDIOBJ before = ::SelectObject(dc, Font());
         ::SetBkMode(dc, TRANSPARENT);
         ::SetTextColor(dc, ::GetSysColor(COLOR_WINDOWTEXT));
@@ -241,6 +243,22 @@ void PreviewWindow::Paint(HDC dc) {
                     DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL);
         ::SelectObject(dc, before);
     }
+}
+
+void PreviewWindow::DrawImage(HDC dc, const RECT& place, const FrameImage& image) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = image.Width;
+    info.bmiHeader.biHeight = -image.Height;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    const SIZE size = Extent(place);
+    const bool scaled = size.cx != image.Width || size.cy != image.Height;
+    ::SetStretchBltMode(dc, scaled ? HALFTONE : COLORONCOLOR);
+    ::SetBrushOrgEx(dc, 0, 0, nullptr);
+    ::StretchDIBits(dc, place.left, place.top, size.cx, size.cy, 0, 0, image.Width, image.Height,
+                    image.Pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
 }
 
 void PreviewWindow::SetTitle(const std::string& title) {
@@ -262,13 +280,23 @@ void PreviewWindow::SetSlider(int64_t frames, int64_t position) {
     ::SendMessageA(slider_, TBM_SETPOS, TRUE,
                    static_cast<LPARAM>(at >= last ? last / step_ : at / step_));
     ::EnableWindow(slider_, frames_ > 0 ? TRUE : FALSE);
+    PlaceTicks();
+    if (cutView_) {
+        // The picture comes back with the frame that follows.
+        cutView_ = false;
+        cutFrames_.clear();
+        Layout();
+    }
 }
 
 void PreviewWindow::ShowFrame(const FrameImage& image) {
     if (window_ == nullptr) {
         return;
     }
-    const bool resized = textShown_ || image.Width != image_.Width || image.Height != image_.Height;
+    const bool resized =
+        cutView_ || textShown_ || image.Width != image_.Width || image.Height != image_.Height;
+    cutView_ = false;
+    cutFrames_.clear();
     image_ = image;
     text_.clear();
     textShown_ = false;
@@ -285,6 +313,8 @@ void PreviewWindow::ShowText(const std::string& text) {
     }
     text_ = text;
     textShown_ = true;
+    cutView_ = false;
+    cutFrames_.clear();
     Layout();
     ::UpdateWindow(window_);
 }

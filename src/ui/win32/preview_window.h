@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "ui/common/preview_controller.h"
 
@@ -13,6 +14,10 @@ namespace morvek {
 // owned by the main window (it stays in front of it and goes with it), with the picture, a
 // trackbar over the frames and a line of what is shown. The controller decides what it shows;
 // this window draws it and hands the user's keys and trackbar moves to it.
+//
+// Marks on the trackbar show the job's cuts: its ticks, and over it a strip of the frames the job
+// kept and those it dropped. The cut view shows several frames side by side in place of the
+// picture, each with its label under it.
 //
 // The picture is drawn 1:1 in the monitor's pixels while it fits the work area, else scaled down
 // with its aspect kept; the controls follow the monitor's scale. The window's place goes to the
@@ -44,6 +49,14 @@ class PreviewWindow : private PreviewView {
     // The text shown in place of the picture, if one is.
     bool TextShown() const { return textShown_; }
     const std::string& Text() const { return text_; }
+    // The cut view's frames as drawn, in the client area, and what each is; empty when it is not
+    // shown.
+    std::vector<RECT> CutFrameRects() const;
+    const std::vector<LabelledFrame>& CutFrames() const { return cutFrames_; }
+    // The strip over the trackbar that shows the kept frames, in the client area.
+    RECT KeptStripRect() const;
+    // The view the controller draws through, for drawing without a script.
+    PreviewView& View() { return *this; }
 
   private:
     static constexpr const char* kClassName = "MorvekPreviewWindow";
@@ -59,6 +72,15 @@ class PreviewWindow : private PreviewView {
     bool Key(WPARAM key);
     void Slid();
     void Paint(HDC dc);
+    static void DrawImage(HDC dc, const RECT& place, const FrameImage& image);
+    // The ticks at the cuts, in the trackbar's positions.
+    void PlaceTicks();
+    // The x of the start of `frame` in the strip, in the client area.
+    LONG StripX(int64_t frame) const;
+    void PaintKeptStrip(HDC dc);
+    // Places the cut view's frames and labels for a room of `room`: the size of them all.
+    SIZE LayoutCutView(SIZE room);
+    void PaintCutView(HDC dc);
     // Sizes the window to the picture (or the text) and the controls at the window's DPI, and
     // keeps it inside its monitor's work area.
     void Layout();
@@ -72,6 +94,8 @@ class PreviewWindow : private PreviewView {
     void ShowText(const std::string& text) override;
     void SetInfo(const std::string& text) override;
     void HandleEvents() override;
+    void SetMarks(const std::vector<int64_t>& cuts, const std::vector<KeptRange>& kept) override;
+    void ShowFrames(const std::vector<LabelledFrame>& frames) override;
 
     HWND owner_;
     PreviewPlace& place_;
@@ -85,10 +109,18 @@ class PreviewWindow : private PreviewView {
     FrameImage image_;
     std::string text_;
     bool textShown_ = false;
-    SIZE picture_{0, 0};     // the picture as drawn, or the text's room
-    int64_t frames_ = 0;     // the slider's clip
-    int64_t step_ = 1;       // frames a slider position stands for
-    bool tracking_ = false;  // moves are the user's, to be remembered
+    SIZE picture_{0, 0};         // the picture as drawn, or the text's room
+    int64_t frames_ = 0;         // the slider's clip
+    int64_t step_ = 1;           // frames a slider position stands for
+    bool tracking_ = false;      // moves are the user's, to be remembered
+    std::vector<int64_t> cuts_;  // the slider's frames where ticks go
+    std::vector<KeptRange> kept_;
+    // The cut view, while it is shown: its frames, and where each and its label are drawn from
+    // the picture's top left.
+    bool cutView_ = false;
+    std::vector<LabelledFrame> cutFrames_;
+    std::vector<RECT> cutRects_;
+    std::vector<RECT> labelRects_;
 };
 
 }  // namespace morvek

@@ -43,12 +43,13 @@ LRESULT CALLBACK PreviewWindow::SliderProc(HWND window, UINT message, WPARAM wPa
 }
 
 bool PreviewWindow::Key(WPARAM key) {
+    const bool control = ::GetKeyState(VK_CONTROL) < 0;
     switch (key) {
         case VK_LEFT:
-            controller_.Key(PreviewKey::Previous);
+            controller_.Key(control ? PreviewKey::PreviousCut : PreviewKey::Previous);
             return true;
         case VK_RIGHT:
-            controller_.Key(PreviewKey::Next);
+            controller_.Key(control ? PreviewKey::NextCut : PreviewKey::Next);
             return true;
         case VK_PRIOR:
             controller_.Key(PreviewKey::SecondBack);
@@ -62,8 +63,19 @@ bool PreviewWindow::Key(WPARAM key) {
         case VK_END:
             controller_.Key(PreviewKey::Last);
             return true;
+        case VK_TAB:
+            controller_.Key(PreviewKey::SwitchView);
+            return true;
+        case 'C':
+            controller_.Key(PreviewKey::CutView);
+            return true;
         case VK_ESCAPE:
-            ::PostMessageA(window_, WM_CLOSE, 0, 0);
+            // Out of the cut view first; from the picture it closes the window.
+            if (cutView_ || controller_.CutViewShown()) {
+                controller_.Key(PreviewKey::Back);
+            } else {
+                ::PostMessageA(window_, WM_CLOSE, 0, 0);
+            }
             return true;
         default:
             return false;

@@ -116,10 +116,10 @@ void Win32Desktop::ShowPreview(const std::string& path, PreviewPlace& place) {
         preview_.reset();
     }
     if (preview_ == nullptr) {
-        PreviewStarter starter = [this](const std::string& script,
+        PreviewStarter starter = [this](const std::string& script, PreviewOf what,
                                         const std::function<bool()>& whileWaiting,
                                         ScriptOpening& opening) {
-            return PreviewChild::Start(opener_, script, limitSeconds_, whileWaiting, opening);
+            return PreviewChild::Start(opener_, script, limitSeconds_, whileWaiting, opening, what);
         };
         preview_ = std::make_unique<PreviewWindow>(owner_ != nullptr ? owner_->Handle() : nullptr,
                                                    std::move(starter), limitSeconds_, place,

@@ -1,5 +1,8 @@
 #include "ui/common/preview_controller.h"
 
+#include "ui/common/preview_cache.h"
+#include "ui/common/preview_cuts.h"
+
 #include "fake_avisynth.h"
 #include "temp_dir.h"
 
@@ -21,11 +24,14 @@ using test::Pixel;
 
 // What the window shows, in the order it was told.
 struct FakeView : PreviewView {
-    std::vector<std::string> Shown;  // "frame <blue byte>" or "text <text>"
+    // "frame <blue byte>", "source <blue byte>", "frames <blue byte>:<label> ..." or "text <text>"
+    std::vector<std::string> Shown;
     std::string Title;
     std::string Info;
     int64_t SliderFrames = -1;
     int64_t SliderPosition = -1;
+    std::vector<int64_t> Cuts;
+    std::vector<KeptRange> Kept;
     std::function<void()> Events;  // the user, while the child works
 
     void SetTitle(const std::string& title) override { Title = title; }
@@ -34,10 +40,23 @@ struct FakeView : PreviewView {
         SliderPosition = position;
     }
     void ShowFrame(const FrameImage& image) override {
-        Shown.push_back("frame " + std::to_string(image.Pixels[0]));
+        // The sources' child marks its frames (SourcePixel).
+        Shown.push_back((image.Pixels[1] == 1 ? "source " : "frame ") +
+                        std::to_string(image.Pixels[0]));
     }
     void ShowText(const std::string& text) override { Shown.push_back("text " + text); }
     void SetInfo(const std::string& text) override { Info = text; }
+    void SetMarks(const std::vector<int64_t>& cuts, const std::vector<KeptRange>& kept) override {
+        Cuts = cuts;
+        Kept = kept;
+    }
+    void ShowFrames(const std::vector<LabelledFrame>& frames) override {
+        std::string text = "frames";
+        for (const LabelledFrame& frame : frames) {
+            text += " " + std::to_string(frame.Image.Pixels[0]) + ":" + frame.Label;
+        }
+        Shown.push_back(text);
+    }
     void HandleEvents() override {
         if (Events) {
             std::function<void()> once = std::move(Events);
@@ -60,7 +79,7 @@ TEST_F(Preview, OpensAtTheRememberedFrameOfThatScriptAndKeepsWhatItShows) {
     const std::string script = test::Native("/v/movie.avs");
     place = {true, 10, 20, script, 42};
     controller.Open(script);
-    EXPECT_EQ(view.Title, "movie.avs");
+    EXPECT_EQ(view.Title, "movie.avs - Preview");
     EXPECT_EQ(view.Shown, std::vector<std::string>{"frame 42"});
     EXPECT_EQ(view.Info, "Frame 42 of 100   0:00:01.680   720x576");
     EXPECT_EQ(view.SliderFrames, 100);
@@ -91,10 +110,9 @@ TEST_F(Preview, KeysStepFramesAndSecondsWithinTheClip) {
     }
     controller.GoTo(1000);
     EXPECT_EQ(controller.Frame(), 99);
-    // Each frame was asked for once, a frame shown already not again.
-    EXPECT_EQ(avisynth.Log,
-              (std::vector<std::string>{"start /v/movie.avs", "frame 0", "frame 1", "frame 26",
-                                        "frame 1", "frame 0", "frame 99", "frame 0", "frame 99"}));
+    // Each frame was asked for once: frames shown before come from the cache.
+    EXPECT_EQ(avisynth.Log, (std::vector<std::string>{"start /v/movie.avs", "frame 0", "frame 1",
+                                                      "frame 26", "frame 99"}));
 }
 
 TEST_F(Preview, RequestsMadeWhileAFrameIsMadeAskOnlyForTheLastOne) {
@@ -318,6 +336,231 @@ TEST(PreviewInfo, SaysFrameTimeAndSize) {
     for (const auto& c : cases) {
         EXPECT_EQ(PreviewInfo(c.frame, c.clip), c.text);
     }
+}
+
+// A script as Morvek writes it from three kept ranges of film.avi: script frames 0-9 show source
+// frames 10-19, 10-19 show 30-39, 20-29 show 60-69.
+class PreviewOfCuts : public Preview {
+  protected:
+    void SetUp() override {
+        avisynth.Opening.Clip.Frames = 30;
+        controller.Open(script);
+    }
+    test::TempDir tmp;
+    const std::string script =
+        tmp.Write("cuts.avs", "AVISource(\"film.avi\")\nTrim(10,19)+Trim(30,39)+Trim(60,69)\n");
+};
+
+TEST_F(PreviewOfCuts, MarksTheCutsAndCtrlKeysGoFromCutToCutAndToTheEnds) {
+    EXPECT_EQ(view.Cuts, (std::vector<int64_t>{10, 20}));
+    EXPECT_TRUE(view.Kept.empty());
+    EXPECT_EQ(view.Title, "cuts.avs - Preview");
+    EXPECT_EQ(view.Info, "Frame 0 of 30   0:00:00.000   720x576   source frame 10 of film.avi");
+    const struct {
+        PreviewKey key;
+        int64_t frame;
+        std::string infoEnd;
+    } steps[] = {
+        {PreviewKey::NextCut, 10, "source frame 30 of film.avi   cut 1 of 2"},
+        {PreviewKey::NextCut, 20, "source frame 60 of film.avi   cut 2 of 2"},
+        {PreviewKey::NextCut, 29, "source frame 69 of film.avi"},
+        {PreviewKey::NextCut, 29, "source frame 69 of film.avi"},
+        {PreviewKey::Previous, 28, "source frame 68 of film.avi"},
+        {PreviewKey::PreviousCut, 20, "cut 2 of 2"},
+        {PreviewKey::PreviousCut, 10, "cut 1 of 2"},
+        {PreviewKey::Next, 11, "source frame 31 of film.avi"},
+        {PreviewKey::PreviousCut, 10, "cut 1 of 2"},
+        {PreviewKey::PreviousCut, 0, "source frame 10 of film.avi"},
+    };
+    for (const auto& step : steps) {
+        controller.Key(step.key);
+        EXPECT_EQ(controller.Frame(), step.frame);
+        EXPECT_TRUE(view.Info.ends_with(step.infoEnd)) << view.Info;
+        EXPECT_EQ(view.SliderPosition, step.frame);
+    }
+}
+
+TEST_F(Preview, WithoutAMapThereAreNoMarksAndCtrlKeysGoToTheEnds) {
+    test::TempDir tmp;
+    const struct {
+        std::string name;
+        std::string script;
+    } cases[] = {
+        {"a script that cannot be read", "/v/movie.avs"},
+        {"a script of the user's", tmp.Write("own.avs", "AVISource(\"film.avi\")\nBlur(1)\n")},
+        // Trim(10,19)+Trim(30,39) are 20 frames; AviSynth's clip has 100: a source is shorter
+        // or longer than the map can know.
+        {"a map of other frames than AviSynth's",
+         tmp.Write("short.avs", "AVISource(\"film.avi\")\nTrim(10,19)+Trim(30,39)\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        controller.Open(c.script);
+        EXPECT_TRUE(view.Cuts.empty());
+        EXPECT_TRUE(view.Kept.empty());
+        EXPECT_FALSE(controller.Map().has_value());
+        controller.Key(PreviewKey::NextCut);
+        EXPECT_EQ(controller.Frame(), 99);
+        EXPECT_EQ(view.Info, "Frame 99 of 100   0:00:03.960   720x576");
+        controller.Key(PreviewKey::Previous);
+        controller.Key(PreviewKey::PreviousCut);
+        EXPECT_EQ(controller.Frame(), 0);
+        // Nothing to switch to, no cuts to view.
+        controller.Key(PreviewKey::SwitchView);
+        controller.Key(PreviewKey::CutView);
+        EXPECT_FALSE(controller.SourceViewShown());
+        EXPECT_FALSE(controller.CutViewShown());
+        EXPECT_EQ(view.Shown.back(), "frame 0");
+    }
+    EXPECT_EQ(
+        std::count_if(avisynth.Log.begin(), avisynth.Log.end(),
+                      [](const std::string& entry) { return entry.starts_with("start sources"); }),
+        0);
+}
+
+TEST_F(PreviewOfCuts, TabShowsTheSourceFrameAndBackTheScriptFrameThatShowsIt) {
+    controller.GoTo(12);
+    controller.Key(PreviewKey::SwitchView);
+    // The sources' child starts when first needed.
+    EXPECT_EQ(avisynth.Log[avisynth.Log.size() - 2], "start sources " + script);
+    EXPECT_TRUE(controller.SourceViewShown());
+    EXPECT_EQ(view.Shown.back(), "source 32");
+    EXPECT_EQ(view.Title, "cuts.avs - Preview (source)");
+    EXPECT_EQ(view.SliderFrames, 1000);
+    EXPECT_EQ(view.SliderPosition, 32);
+    EXPECT_TRUE(view.Cuts.empty());
+    EXPECT_EQ(view.Kept, (std::vector<KeptRange>{{10, 19}, {30, 39}, {60, 69}}));
+    EXPECT_TRUE(view.Info.ends_with("source   source frame 32 of film.avi   kept")) << view.Info;
+
+    // Ctrl+Left/Right go between the first and last kept frames of the ranges.
+    const std::pair<PreviewKey, int64_t> steps[] = {
+        {PreviewKey::NextCut, 39},     {PreviewKey::NextCut, 60},  {PreviewKey::PreviousCut, 39},
+        {PreviewKey::PreviousCut, 30}, {PreviewKey::Previous, 29},
+    };
+    for (const auto& [key, frame] : steps) {
+        controller.Key(key);
+        EXPECT_EQ(view.Shown.back(), "source " + std::to_string(frame));
+    }
+    EXPECT_TRUE(view.Info.ends_with("source frame 29 of film.avi   dropped")) << view.Info;
+
+    // A dropped frame goes to the first kept frame after it.
+    controller.Key(PreviewKey::SwitchView);
+    EXPECT_FALSE(controller.SourceViewShown());
+    EXPECT_EQ(controller.Frame(), 10);
+    EXPECT_EQ(view.Shown.back(), "frame 10");
+    EXPECT_EQ(view.Title, "cuts.avs - Preview");
+    EXPECT_EQ(view.Cuts, (std::vector<int64_t>{10, 20}));
+    EXPECT_TRUE(view.Kept.empty());
+    EXPECT_EQ(view.SliderFrames, 30);
+
+    // Back and forth again: both frames come from the cache.
+    avisynth.Log.clear();
+    controller.Key(PreviewKey::SwitchView);
+    EXPECT_EQ(view.Shown.back(), "source 30");
+    controller.Key(PreviewKey::SwitchView);
+    EXPECT_EQ(view.Shown.back(), "frame 10");
+    EXPECT_TRUE(avisynth.Log.empty());
+
+    // Closing ends both children.
+    controller.Close();
+    EXPECT_EQ(avisynth.Alive, 0);
+}
+
+TEST_F(PreviewOfCuts, TheCutViewShowsTheFramesAroundTheNearestCut) {
+    controller.GoTo(14);
+    controller.Key(PreviewKey::CutView);
+    EXPECT_TRUE(controller.CutViewShown());
+    EXPECT_EQ(view.Shown.back(),
+              "frames 18:source frame 18 of film.avi 19:source frame 19 of film.avi "
+              "20:dropped frame 20 of film.avi 29:dropped frame 29 of film.avi "
+              "30:source frame 30 of film.avi 31:source frame 31 of film.avi");
+    EXPECT_EQ(view.Title, "cuts.avs - Preview (cut 1 of 2)");
+
+    controller.Key(PreviewKey::NextCut);
+    EXPECT_EQ(view.Shown.back(),
+              "frames 38:source frame 38 of film.avi 39:source frame 39 of film.avi "
+              "40:dropped frame 40 of film.avi 59:dropped frame 59 of film.avi "
+              "60:source frame 60 of film.avi 61:source frame 61 of film.avi");
+    EXPECT_EQ(view.Title, "cuts.avs - Preview (cut 2 of 2)");
+    // Other keys do nothing in the cut view; the last cut stays the last.
+    const size_t shown = view.Shown.size();
+    controller.Key(PreviewKey::Next);
+    controller.Key(PreviewKey::NextCut);
+    EXPECT_EQ(view.Shown.size(), shown);
+
+    // Seen before: from the cache.
+    avisynth.Log.clear();
+    controller.Key(PreviewKey::PreviousCut);
+    EXPECT_TRUE(avisynth.Log.empty());
+
+    // Esc goes back, to the cut the view ended on.
+    controller.Key(PreviewKey::Back);
+    EXPECT_FALSE(controller.CutViewShown());
+    EXPECT_EQ(controller.Frame(), 10);
+    EXPECT_EQ(view.Shown.back(), "frame 10");
+    EXPECT_EQ(view.Title, "cuts.avs - Preview");
+}
+
+TEST(PreviewCuts, TheCutViewsFramesAreTheLastKeptTheDroppedAndTheFirstKept) {
+    const struct {
+        KeptRange before;
+        KeptRange after;
+        std::vector<CutFrame> frames;
+    } cases[] = {
+        {{10, 19},
+         {30, 39},
+         {{18, false}, {19, false}, {20, true}, {29, true}, {30, false}, {31, false}}},
+        {{10, 19}, {21, 39}, {{18, false}, {19, false}, {20, true}, {21, false}, {22, false}}},
+        // Nothing dropped between them; ranges of one frame.
+        {{10, 10}, {11, 11}, {{10, false}, {11, false}}},
+        // Kept again from before the cut: nothing was dropped there.
+        {{30, 39}, {10, 19}, {{38, false}, {39, false}, {10, false}, {11, false}}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CutFrames(c.before, c.after), c.frames);
+    }
+}
+
+TEST(PreviewCache, KeepsTheLastFramesOfEachViewWithinItsMemory) {
+    FrameCache cache;
+    const auto frame = [](int64_t number) {
+        return FrameImage{720, 576, std::vector<uint8_t>(720 * 576 * 4, uint8_t(number))};
+    };
+    for (int64_t number = 0; number < 300; ++number) {
+        cache.Keep(0, number, frame(number));
+        if (number % 10 == 0) {
+            cache.Keep(1, number / 10, frame(number));
+        }
+    }
+    EXPECT_LE(cache.Bytes(), FrameCache::kBytes);
+    EXPECT_GE(cache.Count(0), 16u);
+    EXPECT_GE(cache.Count(1), 16u);
+    EXPECT_EQ(cache.Find(0, 0), nullptr);
+    for (int64_t number = 300 - 16; number < 300; ++number) {
+        ASSERT_NE(cache.Find(0, number), nullptr);
+        EXPECT_EQ(cache.Find(0, number)->Pixels[0], uint8_t(number));
+    }
+    // The source view's 30 frames all fit beside the script's.
+    ASSERT_NE(cache.Find(1, 0), nullptr);
+    EXPECT_EQ(cache.Find(1, 0)->Pixels[0], 0);
+
+    // Frames of 4096x4096 (64 MiB): four fit, and a view keeps at least one.
+    cache.Clear();
+    for (int64_t number = 0; number < 6; ++number) {
+        cache.Keep(number % 2, number,
+                   FrameImage{4096, 4096, std::vector<uint8_t>(size_t{64} << 20)});
+        EXPECT_LE(cache.Bytes(), FrameCache::kBytes);
+    }
+    EXPECT_EQ(cache.Count(0), 2u);
+    EXPECT_EQ(cache.Count(1), 2u);
+}
+
+TEST_F(PreviewOfCuts, SavingTheScriptEmptiesTheCache) {
+    controller.Key(PreviewKey::Next);
+    controller.Key(PreviewKey::Previous);
+    controller.ScriptWritten(script);
+    EXPECT_EQ(avisynth.Log, (std::vector<std::string>{"start " + script, "frame 0", "frame 1",
+                                                      "end", "start " + script, "frame 0"}));
 }
 
 }  // namespace

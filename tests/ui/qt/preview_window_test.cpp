@@ -64,7 +64,7 @@ TEST_F(PreviewWindow, ShowsTheFrameOneToOneAndStepsWithTheKeysAndTheSlider) {
     QtPreviewWindow& window = Open();
     EXPECT_TRUE(window.isWindow());
     EXPECT_EQ(window.parentWidget(), &owner);
-    EXPECT_EQ(window.windowTitle(), QStringLiteral("movie.avs"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("movie.avs - Preview"));
     EXPECT_EQ(window.Picture()->size(), QSize(64, 48));
     EXPECT_EQ(Middle(), ColourOf(0));
     EXPECT_EQ(Info(), QStringLiteral("Frame 0 of 50   0:00:00.000   64x48"));

@@ -19,7 +19,9 @@
 
 #include "avisynth_fixture.h"
 #include "script/script_check.h"
+#include "ui/qt/preview_slider.h"
 #include "ui/qt/preview_window.h"
+#include "uncompressed_avi.h"
 
 namespace morvek::test {
 namespace {
@@ -121,6 +123,46 @@ class PreviewUnderWine : public AvisynthUnderWine {
         return desktop.Preview()->findChild<QLabel*>("FrameInfo")->text().toStdString();
     }
     std::string Text() const { return desktop.Preview()->Picture()->Text().toStdString(); }
+    // The frame of ColouredAvi whose colour `pixel` is, or -1.
+    static int FrameOfColour(QRgb pixel) {
+        for (int frame = 0; frame < 216; ++frame) {
+            const Bgr colour = FrameColour(frame);
+            if (std::abs(qBlue(pixel) - colour.Blue) <= 8 &&
+                std::abs(qGreen(pixel) - colour.Green) <= 8 &&
+                std::abs(qRed(pixel) - colour.Red) <= 8) {
+                return frame;
+            }
+        }
+        return -1;
+    }
+    int FrameShown() const { return FrameOfColour(Middle()); }
+    // The frames of the cut view, as the window draws them.
+    std::vector<int> CutViewFrames() const {
+        PreviewPicture& picture = *desktop.Preview()->Picture();
+        const QImage shot = picture.grab().toImage();
+        std::vector<int> frames;
+        for (size_t i = 0; i < picture.Frames().size(); ++i) {
+            frames.push_back(FrameOfColour(shot.pixel(picture.FrameRect(i).center())));
+        }
+        return frames;
+    }
+    std::vector<std::string> CutViewLabels() const {
+        std::vector<std::string> labels;
+        for (const PictureFrame& frame : desktop.Preview()->Picture()->Frames()) {
+            labels.push_back(frame.Label.toStdString() + (frame.Dropped ? " (marked)" : ""));
+        }
+        return labels;
+    }
+    // Saves what the screen shows, for a person to look at, when MORVEK_SCREENSHOTS names a
+    // folder.
+    static void Screenshot(const char* name) {
+        if (const char* folder = std::getenv("MORVEK_SCREENSHOTS")) {
+            QTest::qWait(300);
+            std::system((std::string("import -window root '") + folder + "/" + name +
+                         ".png' >/dev/null 2>&1")
+                            .c_str());
+        }
+    }
 };
 
 TEST_F(PreviewUnderWine, F5AfterSaveShowsTheWorkedExamplesCroppedFrames) {
@@ -132,7 +174,7 @@ TEST_F(PreviewUnderWine, F5AfterSaveShowsTheWorkedExamplesCroppedFrames) {
     ASSERT_NE(desktop.Preview(), nullptr);
     QtPreviewWindow& preview = *desktop.Preview();
     EXPECT_TRUE(preview.isVisible());
-    EXPECT_EQ(preview.windowTitle().toStdString(), "movie.AVS");
+    EXPECT_EQ(preview.windowTitle().toStdString(), "movie.AVS - Preview");
     EXPECT_EQ(preview.Picture()->size(), QSize(700, 560));
     EXPECT_EQ(Info(), "Frame 0 of 5   0:00:00.000   700x560");
     EXPECT_EQ(Middle(), qRgb(0, 0, 0));  // the source's frames are black
@@ -203,7 +245,7 @@ TEST_F(PreviewUnderWine, EachFrameShowsItsOwnColoursAndSavingShowsTheNewScriptAt
                   "BlankClip(1, 64, 48, \"RGB32\", fps=25, color=$20A040) + "
                   "BlankClip(1, 64, 48, \"RGB32\", fps=25, color=$FFFFFF)\r\n");
     QtPreviewWindow& preview = PressF5(path);
-    EXPECT_EQ(preview.windowTitle().toStdString(), "colours.avs");
+    EXPECT_EQ(preview.windowTitle().toStdString(), "colours.avs - Preview");
     EXPECT_EQ(Middle(), qRgb(0xFF, 0x80, 0x00));
     Press(Qt::Key_Right);
     EXPECT_EQ(Middle(), qRgb(0x00, 0x80, 0xFF));
@@ -251,6 +293,106 @@ TEST_F(PreviewUnderWine, AFrameAPluginFailsHangsOrCrashesIsToldInTheWindowWhichG
         EXPECT_EQ(Middle(), qRgb(0xFF, 0x80, 0x00)) << Text();
         EXPECT_EQ(PreviewChildren(), 1);
     }
+    EXPECT_TRUE(Boxes.empty()) << BoxText();
+}
+
+// A job of three ranges over two sources whose every frame has its own colour: the cuts, the
+// source view and the cut view show the frames they name, through the user's AviSynth.
+TEST_F(PreviewUnderWine, CutsTheSourceAndTheCutViewShowTheFramesTheyName) {
+    if (!Installed("xdotool") || !Installed("openbox")) {
+        GTEST_SKIP() << "xdotool and openbox (Debian packages xdotool, openbox) press the keys "
+                        "as a user does, in a desktop with a window manager";
+    }
+    InstallAvisynth();
+    const WindowManager manager;
+    // Joined, the sources' frames 0-39 are a.avi's, 40-79 b.avi's.
+    const std::string a = tmp.Write("videos/a.avi", ColouredAvi(64, 48, 40, 0));
+    const std::string b = tmp.Write("videos/b.avi", ColouredAvi(64, 48, 40, 40));
+    // Script frames 0-9 show source frames 5-14, 10-24 show 30-44, 25-29 show 60-64.
+    const std::string path = tmp.Write(
+        "videos/cuts.avs", "AVISource(\"" + WindowsPath(a) + "\")+AVISource(\"" + WindowsPath(b) +
+                               "\")\r\nTrim(5,14)+Trim(30,44)+Trim(60,64)\r\n");
+    QtPreviewWindow& preview = PressF5(path);
+    ASSERT_EQ(FrameShown(), 5) << Text();
+    EXPECT_EQ(preview.Slider()->Cuts(), (std::vector<int64_t>{10, 25}));
+    Screenshot("cuts-marks");
+
+    // The first steps on the keyboard, as the user presses them.
+    preview.activateWindow();
+    ASSERT_TRUE(
+        WaitFor([&] { return QGuiApplication::focusWindow() == preview.windowHandle(); }, 10));
+    PressOnKeyboard("ctrl+Right");
+    ASSERT_TRUE(WaitFor([&] { return preview.Controller().Frame() == 10; }, 60)) << Info();
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int sourceFrame;
+        std::string info;  // how the info line ends
+    } steps[] = {
+        {Qt::Key_Right, Qt::ControlModifier, 60, "source frame 60   cut 2 of 2"},
+        {Qt::Key_Right, Qt::ControlModifier, 64, "source frame 64"},
+        {Qt::Key_Left, Qt::ControlModifier, 60, "source frame 60   cut 2 of 2"},
+        {Qt::Key_Left, Qt::ControlModifier, 30, "source frame 30   cut 1 of 2"},
+        {Qt::Key_Left, Qt::NoModifier, 14, "source frame 14"},
+        {Qt::Key_Left, Qt::ControlModifier, 5, "source frame 5"},
+    };
+    EXPECT_EQ(FrameShown(), 30);
+    EXPECT_TRUE(Info().ends_with("source frame 30   cut 1 of 2")) << Info();
+    for (const auto& step : steps) {
+        QTest::keyClick(&preview, step.key, step.modifiers);
+        EXPECT_EQ(FrameShown(), step.sourceFrame) << Info();
+        EXPECT_TRUE(Info().ends_with(step.info)) << Info();
+    }
+
+    // Tab: from script frame 12 to source frame 32, and about the source.
+    preview.Controller().GoTo(12);
+    PressOnKeyboard("Tab");
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return preview.Controller().SourceViewShown() && preview.Controller().Frame() == 32;
+        },
+        60))
+        << Info() << Text();
+    EXPECT_EQ(FrameShown(), 32);
+    EXPECT_EQ(preview.windowTitle().toStdString(), "cuts.avs - Preview (source)");
+    EXPECT_EQ(preview.Slider()->maximum(), 79);
+    EXPECT_EQ(preview.Slider()->Kept(), (std::vector<KeptRange>{{5, 14}, {30, 44}, {60, 64}}));
+    EXPECT_TRUE(Info().ends_with("source   source frame 32   kept")) << Info();
+    QTest::keyClick(&preview, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(FrameShown(), 44);
+    Press(Qt::Key_Right);
+    EXPECT_EQ(FrameShown(), 45);
+    EXPECT_TRUE(Info().ends_with("source frame 45   dropped")) << Info();
+    Screenshot("cuts-source");
+    // A dropped frame: back to the first kept one after it.
+    Press(Qt::Key_Tab);
+    EXPECT_FALSE(preview.Controller().SourceViewShown());
+    EXPECT_EQ(preview.Controller().Frame(), 25);
+    EXPECT_EQ(FrameShown(), 60);
+    EXPECT_EQ(preview.windowTitle().toStdString(), "cuts.avs - Preview");
+
+    // C: the cut nearest frame 12 (cut 1, at 10), through the sources' child.
+    preview.Controller().GoTo(12);
+    Press(Qt::Key_C);
+    EXPECT_TRUE(preview.Controller().CutViewShown());
+    EXPECT_EQ(CutViewFrames(), (std::vector<int>{13, 14, 15, 29, 30, 31}));
+    EXPECT_EQ(CutViewLabels(),
+              (std::vector<std::string>{"source frame 13", "source frame 14",
+                                        "dropped frame 15 (marked)", "dropped frame 29 (marked)",
+                                        "source frame 30", "source frame 31"}));
+    EXPECT_EQ(preview.windowTitle().toStdString(), "cuts.avs - Preview (cut 1 of 2)");
+    Screenshot("cuts-cut-view");
+    QTest::keyClick(&preview, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(CutViewFrames(), (std::vector<int>{43, 44, 45, 59, 60, 61}));
+    // Esc leaves the cut view, at the cut it ended on; a second one closes the window.
+    PressOnKeyboard("Escape");
+    ASSERT_TRUE(WaitFor([&] { return !preview.Controller().CutViewShown(); }, 10));
+    EXPECT_TRUE(preview.isVisible());
+    EXPECT_EQ(preview.Controller().Frame(), 25);
+    EXPECT_EQ(FrameShown(), 60);
+    EXPECT_EQ(PreviewChildren(), 2);
+    preview.close();
+    EXPECT_EQ(PreviewChildren(), 0);
     EXPECT_TRUE(Boxes.empty()) << BoxText();
 }
 
