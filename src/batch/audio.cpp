@@ -95,7 +95,7 @@ void Encode(BatchEntry& entry, const std::string& encoder, const std::string& co
     const std::string base = ChangeFileExt(entry.File(), "");
     const std::string named = extension ? base + *extension : std::string();
     const std::optional<FileVersion> before = VersionOfFile(named);
-    const FilesBefore beside({ExtractFilePath(entry.File())}, ExtractFileName(base));
+    const FilesBefore beside({ExtractFilePath(entry.File())}, {ExtractFileName(base)});
     const StartResult started = entry.Run(encoder, commandLine, folder, false);
     if (!started) {
         return;

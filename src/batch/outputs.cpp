@@ -44,14 +44,16 @@ std::optional<std::string> WavShortfall(const std::string& wav,
            std::to_string(made) + " of " + std::to_string(expected) + " samples)";
 }
 
-FilesBefore::FilesBefore(std::vector<std::string> folders, std::string prefix)
-    : folders_(std::move(folders)), prefix_(std::move(prefix)), before_(Now()) {}
+FilesBefore::FilesBefore(std::vector<std::string> folders, std::vector<std::string> prefixes)
+    : folders_(std::move(folders)), prefixes_(std::move(prefixes)), before_(Now()) {}
 
 std::map<std::string, std::optional<FileVersion>> FilesBefore::Now() const {
     std::map<std::string, std::optional<FileVersion>> files;
     for (const std::string& folder : folders_) {
-        for (const std::string& name : ListMatching(folder, prefix_, "")) {
-            files.emplace(folder + name, VersionOfFile(folder + name));
+        for (const std::string& prefix : prefixes_) {
+            for (const std::string& name : ListMatching(folder, prefix, "")) {
+                files.emplace(folder + name, VersionOfFile(folder + name));
+            }
         }
     }
     return files;

@@ -17,11 +17,11 @@ namespace morvek {
 std::optional<std::string> WavShortfall(const std::string& wav,
                                         const std::optional<ClipFacts>& clip);
 
-// The files of some folders whose names start with a prefix, as they were when it was made, so
-// that what a program writes there afterwards can be told from what was there before.
+// The files of some folders whose names start with one of some prefixes, as they were when it was
+// made, so that what a program writes there afterwards can be told from what was there before.
 class FilesBefore {
   public:
-    FilesBefore(std::vector<std::string> folders, std::string prefix);
+    FilesBefore(std::vector<std::string> folders, std::vector<std::string> prefixes);
     // Whether a file of these names was made or written again since, and holds anything. `except`
     // are names that do not count (the program's own input).
     bool NewNonEmpty(const std::vector<std::string>& except = {}) const;
@@ -30,7 +30,7 @@ class FilesBefore {
     std::map<std::string, std::optional<FileVersion>> Now() const;
 
     std::vector<std::string> folders_;
-    std::string prefix_;
+    std::vector<std::string> prefixes_;
     std::map<std::string, std::optional<FileVersion>> before_;
 };
 

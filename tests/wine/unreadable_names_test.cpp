@@ -61,7 +61,10 @@ TEST_P(UnreadableNames, TheSplitterOpensEachFileByTheNameItReads) {
 
     ProcessSplit(model, desktop);
 
-    EXPECT_TRUE(desktop.Messages.empty()) << desktop.Messages.at(0).Text;
+    // Each entry made its pieces, also the one given to the splitter by its short name.
+    ASSERT_EQ(desktop.Messages.size(), 1u);
+    EXPECT_NE(desktop.Messages[0].Text.find(": 2 done, 0 failed, 0 not run."), std::string::npos)
+        << desktop.Messages[0].Text;
     const auto calls = log.Calls();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].Args.at(1), ShortName(prog + "avisplit.exe", film));
@@ -92,9 +95,11 @@ TEST_P(UnreadableNames, TheAudioToolsOpenAndWriteTheFilesAndANewNameTheyCannotRe
               (Args{ShortName(prog + "avs2wav.exe", talk), folder + "talk.WAV"}));
     EXPECT_EQ(calls[0].Opened.at(1), "talk script");
     // The extractor made the WAV under its own name, and the encoder read it.
-    EXPECT_EQ(ReadAll(media + "talk.WAV"), std::string("RIFF\0\0\0\0WAVE", 12));
+    const std::string wav = ReadAll(media + "talk.WAV");
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(wav.substr(8, 4), "WAVE");
     EXPECT_EQ(calls[1].Args.at(3), ShortName(prog + "BeSweet.exe", media + "talk.WAV"));
-    EXPECT_EQ(calls[1].Opened.at(3), std::string("RIFF\0\0\0\0WAVE", 12));
+    EXPECT_EQ(calls[1].Opened.at(3), wav);
     EXPECT_EQ(calls[1].Args.at(5), folder + "talk.mp3");
 
     ASSERT_EQ(desktop.Messages.size(), 1u);

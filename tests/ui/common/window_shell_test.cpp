@@ -290,11 +290,12 @@ TEST_F(Shell, EscOrTheStopControlDuringABatchAsksAndYesStopsAfterTheEntryTheWind
         EXPECT_FALSE(window.Stoppable());
         EXPECT_EQ(user.StoppableChanges.front(), true);
         EXPECT_EQ(user.StoppableChanges.back(), false);
-        // The next batch runs whole: the stop was for the one that ran.
+        // The next batch runs every entry still listed: the stop was for the one that ran, and
+        // the entries it finished left the list.
         if (!c.closed) {
             desktop.WhileRunning = nullptr;
             window.Click(Row("Button8"));
-            EXPECT_EQ(log.Calls().size(), c.runs + 3);
+            EXPECT_EQ(log.Calls().size(), entries.size());
         }
         std::filesystem::remove(tmp / "calls.log");
     }
