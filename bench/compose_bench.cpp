@@ -12,6 +12,7 @@
 #include "base/text.h"
 #include "figures.h"
 #include "script/composer.h"
+#include "script/frame_map.h"
 #include "support.h"
 
 namespace morvek::bench {
@@ -141,6 +142,48 @@ void BM_FreshBuffer(benchmark::State& state) {
     SetSizes(state, fixture);
 }
 
+// The preview reads the written script back into its frame map: in one pass over the ranges.
+FrameMap ReadMapOrFail(const ComposeFixture& fixture, const std::vector<SourceFile>& sources) {
+    auto map = FrameMap::Read(fixture.script, sources);
+    if (!map) {
+        Fail("the frame map of the written script could not be read");
+    }
+    return std::move(*map);
+}
+
+std::vector<SourceFile> SourcesOf(const ComposeFixture& fixture) {
+    const auto paths = FrameMap::SourcePaths(fixture.script);
+    if (!paths) {
+        Fail("the written script opens no sources");
+    }
+    return SourceFilesOf(*paths);
+}
+
+void BM_ReadFrameMap(benchmark::State& state) {
+    ComposeFixture& fixture = Fixture(state.range(0), true);
+    const std::vector<SourceFile> sources = SourcesOf(fixture);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ReadMapOrFail(fixture, sources).ScriptFrames());
+    }
+    SetSizes(state, fixture);
+}
+
+// A thousand lookups each way, spread over the whole script and over the kept ranges.
+void BM_FrameMapLookups(benchmark::State& state) {
+    ComposeFixture& fixture = Fixture(state.range(0), true);
+    const FrameMap map = ReadMapOrFail(fixture, SourcesOf(fixture));
+    const auto& ranges = map.Ranges();
+    constexpr int64_t kLookups = 1000;
+    for (auto _ : state) {
+        for (int64_t i = 0; i < kLookups; ++i) {
+            benchmark::DoNotOptimize(map.Origin(map.ScriptFrames() * i / kLookups));
+            const KeptRange& kept = ranges[ranges.size() * i / kLookups];
+            benchmark::DoNotOptimize(map.ScriptFrameOf(kept.First + 1));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 2 * kLookups);
+}
+
 constexpr int64_t kSizes[] = {100, 10000, 1000000};
 
 void Sizes(benchmark::internal::Benchmark* benchmark) {
@@ -155,6 +198,8 @@ BENCHMARK(BM_SaveAVSInMemory)->Apply(Sizes);
 BENCHMARK(BM_WritePlain)->Apply(Sizes);
 BENCHMARK(BM_WriteDurable)->Apply(Sizes);
 BENCHMARK(BM_FreshBuffer)->Apply(Sizes);
+BENCHMARK(BM_ReadFrameMap)->Apply(Sizes);
+BENCHMARK(BM_FrameMapLookups)->Apply(Sizes);
 
 }  // namespace
 }  // namespace morvek::bench
@@ -163,6 +208,7 @@ int main(int argc, char** argv) {
     using namespace morvek::bench;
     std::vector<Ratio> ratios;
     Curve curve{"SaveAVS to a memory file system", "range", {}, 1.5};
+    Curve mapCurve{"FrameMap::Read of the written script", "range", {}, 1.5};
     for (const int64_t size : kSizes) {
         const std::string n = std::to_string(size);
         ratios.push_back({"SaveAVS / durable write (fsync + rename), " + n + " ranges",
@@ -172,6 +218,14 @@ int main(int argc, char** argv) {
         ratios.push_back({"fresh buffer of the script's size / durable write, " + n + " ranges",
                           "BM_FreshBuffer/" + n, "BM_WriteDurable/" + n, 0});
         curve.Points.push_back({"BM_SaveAVSInMemory/" + n, size});
+        mapCurve.Points.push_back({"BM_ReadFrameMap/" + n, size});
+        ratios.push_back({"FrameMap::Read / SaveAVS to memory, " + n + " ranges",
+                          "BM_ReadFrameMap/" + n, "BM_SaveAVSInMemory/" + n, 0});
     }
-    return RunBenchmarks(argc, argv, ratios, {curve});
+    // Binary searches: at 10^6 ranges about three times the steps of 10^2, each over arrays far
+    // larger than the caches, so each step can miss them; a walk over the ranges would take 10^4
+    // times as long.
+    ratios.push_back({"frame map lookups, 10^6 ranges / 10^2 ranges", "BM_FrameMapLookups/1000000",
+                      "BM_FrameMapLookups/100", 100.0});
+    return RunBenchmarks(argc, argv, ratios, {curve, mapCurve});
 }

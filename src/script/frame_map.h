@@ -44,9 +44,11 @@ std::vector<SourceFile> SourceFilesOf(const std::vector<std::string>& paths);
 // other script has no map: nothing is guessed.
 //
 // A Trim past the end of the joined sources keeps less than it names (AviSynth clamps it to the
-// last frame); where the frame count of a source is not known, neither is that. The caller then
-// compares ScriptFrames() with the frame count AviSynth gives for the script and uses no map when
-// they differ.
+// last frame); where the frame count of a source is not known, neither is that, and the map takes
+// the ranges as written. The caller then compares ScriptFrames() with the frame count AviSynth
+// gives for the script and uses no map when they differ. The counts agree all the same where such a
+// range names a single frame, or fewer frames than a fade over it lasts: its frames past the end
+// are then not the ones shown.
 class FrameMap {
   public:
     // The map of `scriptText`; `sources` are the files of its first line, in order, with their
@@ -57,6 +59,7 @@ class FrameMap {
     static std::optional<std::vector<std::string>> SourcePaths(std::string_view scriptText);
 
     int64_t ScriptFrames() const;
+    // Outside the script's frames: an added frame of the first or the last range.
     FrameOrigin Origin(int64_t scriptFrame) const;
     const std::vector<KeptRange>& Ranges() const;
     // The script frame of each cut: the first frame that shows a frame of each kept range after

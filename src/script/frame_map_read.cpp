@@ -12,74 +12,14 @@
 
 #include "base/text.h"
 #include "script/frame_map.h"
-#include "script/script_string.h"
+#include "script/script_cursor.h"
 
 namespace morvek {
 
 namespace {
 
-// AviSynth counts frames and reads integers in 32 bits; a script beyond that is not one it plays.
+// AviSynth counts frames in 32 bits; a script beyond that is not one it plays.
 constexpr int64_t kMaxInt = std::numeric_limits<int32_t>::max();
-
-// A walk along one line of a script.
-class Cursor {
-  public:
-    explicit Cursor(std::string_view text) : rest_(text) {}
-
-    bool AtEnd() const { return rest_.empty(); }
-
-    bool Take(std::string_view expected) {
-        if (!rest_.starts_with(expected)) {
-            return false;
-        }
-        rest_.remove_prefix(expected.size());
-        return true;
-    }
-
-    // A decimal integer as IntToStr writes it (a minus sign only where `negative` allows, no
-    // leading zeros), within AviSynth's range.
-    std::optional<int64_t> TakeInteger(bool negative) {
-        const bool minus = negative && Take("-");
-        size_t digits = 0;
-        while (digits < rest_.size() && rest_[digits] >= '0' && rest_[digits] <= '9') {
-            ++digits;
-        }
-        if (digits == 0 || digits > 10 || (digits > 1 && rest_[0] == '0')) {
-            return std::nullopt;
-        }
-        int64_t value = 0;
-        for (size_t i = 0; i < digits; ++i) {
-            value = value * 10 + (rest_[i] - '0');
-        }
-        rest_.remove_prefix(digits);
-        if (value > kMaxInt || (minus && value == 0)) {
-            return std::nullopt;
-        }
-        return minus ? -value : value;
-    }
-
-    // A string literal in a form ScriptString writes.
-    std::optional<std::string> TakeString() {
-        constexpr std::string_view kTriple = "\"\"\"";
-        size_t end = std::string_view::npos;
-        if (rest_.starts_with(kTriple)) {
-            const size_t close = rest_.find(kTriple, kTriple.size());
-            end = close == std::string_view::npos ? close : close + kTriple.size();
-        } else if (rest_.starts_with('"')) {
-            const size_t close = rest_.find('"', 1);
-            end = close == std::string_view::npos ? close : close + 1;
-        }
-        if (end == std::string_view::npos) {
-            return std::nullopt;
-        }
-        auto value = ScriptStringValue(rest_.substr(0, end));
-        rest_.remove_prefix(end);
-        return value;
-    }
-
-  private:
-    std::string_view rest_;
-};
 
 // The lines of a script, without their line breaks; an empty last line (after the last break)
 // is no line.
@@ -98,7 +38,7 @@ std::vector<std::string_view> ScriptLines(std::string_view text) {
 
 std::optional<std::vector<std::string>> SourceLinePaths(std::string_view line) {
     std::vector<std::string> paths;
-    Cursor cursor(line);
+    ScriptCursor cursor(line);
     do {
         if (!cursor.Take("AVISource(")) {
             return std::nullopt;
@@ -117,7 +57,7 @@ std::optional<std::vector<std::string>> SourceLinePaths(std::string_view line) {
 
 // "Crop(left,top,width,height)" with integers, as the crop fields give them.
 bool IsCropLine(std::string_view line) {
-    Cursor cursor(line);
+    ScriptCursor cursor(line);
     if (!cursor.Take("Crop(")) {
         return false;
     }
@@ -130,7 +70,7 @@ bool IsCropLine(std::string_view line) {
 }
 
 bool IsLoadPluginLine(std::string_view line) {
-    Cursor cursor(line);
+    ScriptCursor cursor(line);
     return cursor.Take("LoadPlugin(") && cursor.TakeString() && cursor.Take(")") && cursor.AtEnd();
 }
 
@@ -157,7 +97,7 @@ bool KeepsFrames(std::string_view line) {
 
 // The length of the fade in and out line, "Reverse.FadeOut(n).Reverse.FadeOut2(n)".
 std::optional<int64_t> FadeInOutLength(std::string_view line) {
-    Cursor cursor(line);
+    ScriptCursor cursor(line);
     if (!cursor.Take("Reverse.FadeOut(")) {
         return std::nullopt;
     }
@@ -179,7 +119,7 @@ class FrameMapReader {
     // "Trim(a,b)+Trim(c,d)…", the pieces after the first with the cross-fade's fade in and out,
     // the first with its fade out only.
     bool ReadRangeLine(std::string_view line) {
-        Cursor cursor(line);
+        ScriptCursor cursor(line);
         do {
             const bool first = map_.ranges_.empty();
             if (!cursor.Take("Trim(")) {
@@ -222,7 +162,7 @@ class FrameMapReader {
     }
 
   private:
-    bool TakeCrossFadeLength(Cursor& cursor) {
+    bool TakeCrossFadeLength(ScriptCursor& cursor) {
         const auto length = cursor.TakeInteger(false);
         if (!length || (crossFadeRead_ && *length != map_.crossFadeLength_)) {
             return false;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
+struct AVS_Clip;
 struct AVS_ScriptEnvironment;
 
 namespace morvek::test {
@@ -16,6 +19,12 @@ struct Evaluation {
     bool HasAudio = false;
 };
 
+// The colour of every frame of an RGB32 clip: that of its first pixel, as 0xRRGGBB.
+struct FrameColours {
+    std::string Error;  // empty when the script gave an RGB32 clip and every frame was fetched
+    std::vector<uint32_t> Colours;
+};
+
 // One script environment of the real AviSynth+ core.
 class AvisynthCore {
   public:
@@ -28,7 +37,13 @@ class AvisynthCore {
     // last frames, so that every filter runs and not only its constructor.
     Evaluation Import(const std::string& path);
 
+    // Evaluates the script file `path` as Import does and fetches every frame.
+    FrameColours ImportColours(const std::string& path);
+
   private:
+    // The clip the script gives; nothing, with AviSynth's message in `error`, when it gives none.
+    AVS_Clip* OpenClip(const std::string& path, std::string& error);
+
     AVS_ScriptEnvironment* env_;
 };
 
