@@ -105,12 +105,9 @@ BENCHMARK(BM_BareBlank)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterati
 // The prefix of the benchmark, made once; the AviSynth core beside the two programs.
 void Prepare(Scene& fixture) {
     PrepareWinePrefix(MORVEK_BENCH_WINE_PREFIX);
-    namespace fs = std::filesystem;
-    for (const auto& entry : fs::directory_iterator(MORVEK_BENCH_AVISYNTH_FOLDER)) {
-        fs::copy_file(entry.path(), fixture.folder / entry.path().filename().string());
-    }
-    fs::copy_file(MORVEK_BENCH_AVISYNTH_CHILD, fixture.child);
-    fs::copy_file(MORVEK_BENCH_BARE_FRAMES, fixture.bare);
+    CopyFilesInto(MORVEK_BENCH_AVISYNTH_FOLDER, fixture.folder.Path());
+    std::filesystem::copy_file(MORVEK_BENCH_AVISYNTH_CHILD, fixture.child);
+    std::filesystem::copy_file(MORVEK_BENCH_BARE_FRAMES, fixture.bare);
     WriteFile(fixture.converted, "ColorBars(width=720, height=576, pixel_type=\"YV12\")\r\n");
     WriteFile(fixture.blank,
               "BlankClip(length=100000, width=720, height=576, pixel_type=\"RGB32\", "

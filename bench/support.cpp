@@ -264,4 +264,11 @@ int RunQuietly(const std::vector<std::string>& argv, const std::vector<std::stri
     return status;
 }
 
+void CopyFilesInto(const std::string& from, const std::string& to) {
+    for (const auto& entry : std::filesystem::directory_iterator(from)) {
+        std::filesystem::copy_file(entry.path(),
+                                   std::filesystem::path(to) / entry.path().filename());
+    }
+}
+
 }  // namespace morvek::bench

@@ -67,6 +67,10 @@ std::string FindOnPath(const std::string& program);
 // without Wine on PATH or when Wine cannot make the prefix.
 std::string PrepareWinePrefix(const std::string& prefix);
 
+// Copies the files of `from` (AviSynth's core and what it needs) into the folder `to`, beside a
+// child that loads them from there.
+void CopyFilesInto(const std::string& from, const std::string& to);
+
 // Starts `argv` (argv[0] a full path) with stdout and stderr sent to /dev/null and `extraEnv`
 // ("NAME=value") added to the caller's environment; waits for it and returns its wait status.
 // With `peakKilobytes`, also gives the process's peak resident memory. Gives -1 when it could not

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
-#include <fstream>
-#include <iterator>
 #include <new>
 #include <stdexcept>
 
+#include "base/errors.h"
+#include "base/files.h"
 #include "base/path.h"
 #include "ui/common/preview_cuts.h"
 
@@ -116,10 +116,11 @@ std::string PreviewInfo(int64_t frame, const ClipFacts& clip) {
 }
 
 std::optional<FrameMap> ReadPreviewMap(const std::string& path, int64_t frames) {
-    std::ifstream file(path, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(file)), {});
-    if (!file) {
-        return std::nullopt;
+    std::string text;
+    try {
+        text = ReadFileBytes(path);
+    } catch (const FileError&) {
+        return std::nullopt;  // AviSynth read it a moment ago; whatever it is now, no map
     }
     const std::optional<std::vector<std::string>> paths = FrameMap::SourcePaths(text);
     if (!paths) {

@@ -176,10 +176,11 @@ TEST_F(PreviewUnderWine, F5AfterSaveShowsTheWorkedExamplesCroppedFrames) {
     EXPECT_TRUE(preview.isVisible());
     EXPECT_EQ(preview.windowTitle().toStdString(), "movie.AVS - Preview");
     EXPECT_EQ(preview.Picture()->size(), QSize(700, 560));
-    EXPECT_EQ(Info(), "Frame 0 of 5   0:00:00.000   700x560");
+    // The job's one range, AddRange(2,5), keeps source frames 2 to 6.
+    EXPECT_EQ(Info(), "Frame 0 of 5   0:00:00.000   700x560   source frame 2 of movie.avi");
     EXPECT_EQ(Middle(), qRgb(0, 0, 0));  // the source's frames are black
     Press(Qt::Key_End);
-    EXPECT_EQ(Info(), "Frame 4 of 5   0:00:00.160   700x560");
+    EXPECT_EQ(Info(), "Frame 4 of 5   0:00:00.160   700x560   source frame 6 of movie.avi");
     EXPECT_TRUE(Boxes.empty()) << BoxText();
     EXPECT_EQ(PreviewChildren(), 1);
     preview.close();
