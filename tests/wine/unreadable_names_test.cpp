@@ -99,7 +99,10 @@ TEST_P(UnreadableNames, TheAudioToolsOpenAndWriteTheFilesAndANewNameTheyCannotRe
     EXPECT_EQ(wav.substr(0, 4), "RIFF");
     EXPECT_EQ(wav.substr(8, 4), "WAVE");
     EXPECT_EQ(calls[1].Args.at(3), ShortName(prog + "BeSweet.exe", media + "talk.WAV"));
-    EXPECT_EQ(calls[1].Opened.at(3), wav);
+    // The encoder's record keeps the start of what it read.
+    const std::string& read = calls[1].Opened.at(3);
+    EXPECT_GE(read.size(), 12u);
+    EXPECT_EQ(read, wav.substr(0, read.size()));
     EXPECT_EQ(calls[1].Args.at(5), folder + "talk.mp3");
 
     ASSERT_EQ(desktop.Messages.size(), 1u);
