@@ -75,7 +75,8 @@ constexpr int kInterfaceVersion = 2;
 // 64-bit Windows has one calling convention.
 template <typename Result, typename... Args>
 inline Result Call(FARPROC function, Args... args) {
-    return reinterpret_cast<Result (*)(Args...)>(function)(args...);
+    // Through void (*)(), the type that stands for any function, so that the cast says it means it.
+    return reinterpret_cast<Result (*)(Args...)>(reinterpret_cast<void (*)()>(function))(args...);
 }
 
 // 64-bit code computes in SSE registers; the x87 unit's precision is no concern.
