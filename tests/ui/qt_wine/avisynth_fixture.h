@@ -88,9 +88,12 @@ class AvisynthUnderWine : public ::testing::Test {
         RemoveAvisynth();
         for (const auto& entry : std::filesystem::directory_iterator(
                  std::string(MORVEK_TEST_AVISYNTH_FOLDERS) + folder)) {
-            std::filesystem::copy_file(entry.path(), system32 + entry.path().filename().string(),
-                                       std::filesystem::copy_options::overwrite_existing);
-            installed_.push_back(system32 + entry.path().filename().string());
+            // A new file, never written through: the prefix's own files are shared with the
+            // prefix the others are copied from (cmake/wine-run).
+            const std::string installed = system32 + entry.path().filename().string();
+            std::filesystem::remove(installed);
+            std::filesystem::copy_file(entry.path(), installed);
+            installed_.push_back(installed);
         }
     }
     void RemoveAvisynth() {
