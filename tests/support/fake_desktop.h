@@ -55,7 +55,7 @@ class FakeDesktop : public Desktop {
     std::function<void()> WhileRunning;
     // Called again and again while a program runs, as a window's wait loop is.
     std::function<void()> Waiting;
-    // What StopRequested answers; the user's "stop after the file in progress".
+    // What StopRequested answers; the user's "stop after the current file".
     bool Stop = false;
     // The user's AviSynth: what opening a script gives; none installed without a value.
     std::optional<ScriptOpening> Avisynth;

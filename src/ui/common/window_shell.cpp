@@ -12,7 +12,7 @@ namespace morvek {
 
 namespace {
 
-constexpr const char* kStopQuestion = "Stop after the file in progress?";
+constexpr const char* kStopQuestion = "Stop after the current file?";
 
 }  // namespace
 

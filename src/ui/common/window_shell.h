@@ -58,7 +58,7 @@ class WindowShell {
     void Drop(const ControlSpec& list, const std::vector<std::string>& files);
     // The user (or CloseWindow) asks to close the window; whether it may close now. `shown`:
     // whether the window was ever shown, since only a window the user saw writes the settings.
-    // While an outside program runs, asks whether to stop after the file in progress (unless the
+    // While an outside program runs, asks whether to stop after the current file (unless the
     // user already asked to stop); on Yes the running action starts no further entry and the
     // window closes once it ends.
     bool CloseRequested(bool shown);

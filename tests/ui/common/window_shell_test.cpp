@@ -222,7 +222,7 @@ TEST_F(Shell, ACloseDuringABatchAsksAndYesStopsAfterTheEntryThenClosesNormally) 
 
         EXPECT_EQ(log.Calls().size(), c.runs);
         EXPECT_EQ(user.Questions.size(), c.yes ? 1u : 6u);
-        EXPECT_EQ(user.Questions[0], "Stop after the file in progress?");
+        EXPECT_EQ(user.Questions[0], "Stop after the current file?");
         EXPECT_EQ(user.Closed, c.closed);
         EXPECT_EQ(Ini().find("IOFade=77") != std::string::npos, c.closed) << Ini();
     }
@@ -280,7 +280,7 @@ TEST_F(Shell, EscOrTheStopControlDuringABatchAsksAndYesStopsAfterTheEntryTheWind
         EXPECT_EQ(log.Calls().size(), c.runs);
         EXPECT_EQ(user.Questions.size(), c.questions);
         if (!user.Questions.empty()) {
-            EXPECT_EQ(user.Questions[0], "Stop after the file in progress?");
+            EXPECT_EQ(user.Questions[0], "Stop after the current file?");
         }
         EXPECT_TRUE(stoppable[0]);
         if (c.runs == entries.size()) {

@@ -128,7 +128,7 @@ TEST_F(WindowActions, AudioButtonsBrowseProcessAndClear) {
     EXPECT_EQ(captions, (std::vector<std::string>{"Morvek V4.1 - Audio 1/1: extracting talk.avi",
                                                   "Morvek V4.1 - Audio 1/1: encoding talk.avi"}));
     EXPECT_EQ(buttonOn, (std::vector<bool>{false, false}));
-    EXPECT_EQ(Questions, (std::vector<std::string>(2, "Stop after the file in progress?")));
+    EXPECT_EQ(Questions, (std::vector<std::string>(2, "Stop after the current file?")));
     EXPECT_EQ(form->windowTitle(), "Morvek V4.1");
     EXPECT_TRUE(Get<QPushButton>("Button8")->isEnabled());
     const auto calls = log.Calls();

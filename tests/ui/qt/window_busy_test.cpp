@@ -144,7 +144,7 @@ TEST_F(WindowBusy, ACloseDuringARunAsksAndYesEndsTheBatchAfterTheEntryThenCloses
     Click("Button8");
 
     EXPECT_EQ(log.Calls().size(), 1u);
-    EXPECT_EQ(Questions, std::vector<std::string>{"Stop after the file in progress?"});
+    EXPECT_EQ(Questions, std::vector<std::string>{"Stop after the current file?"});
     EXPECT_FALSE(form->isVisible());
     EXPECT_NE(ReadAll(prog + "Morvek.ini").find("IOFade=77"), std::string::npos);
 }
@@ -187,7 +187,7 @@ TEST_F(WindowBusy, EscOrTheStopButtonDuringARunAsksAndYesEndsTheBatchTheWindowSt
 
         EXPECT_TRUE(shown);
         EXPECT_EQ(log.Calls().size(), 1u);
-        EXPECT_EQ(Questions, std::vector<std::string>{"Stop after the file in progress?"});
+        EXPECT_EQ(Questions, std::vector<std::string>{"Stop after the current file?"});
         EXPECT_TRUE(form->isVisible());
         EXPECT_FALSE(stop->isVisible());
         EXPECT_EQ(ListText("Memo5"), files[0] + "\n" + files[1] + "\n" + files[2]);

@@ -349,7 +349,7 @@ TEST_F(WindowActions, EscOrTheSystemMenuDuringABatchAsksAndYesEndsItAfterTheEntr
         EXPECT_TRUE(enabled);
         EXPECT_EQ(log.Calls().size(), 1u);
         ASSERT_FALSE(dialogs.MessageBoxes.empty());
-        EXPECT_EQ(dialogs.MessageBoxes[0].Text, "Stop after the file in progress?");
+        EXPECT_EQ(dialogs.MessageBoxes[0].Text, "Stop after the current file?");
         EXPECT_NE(window->Handle(), nullptr);
         EXPECT_TRUE(::IsWindowVisible(window->Handle()));
         EXPECT_FALSE(FindStopItem(window->Handle()).Enabled);
