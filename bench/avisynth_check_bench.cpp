@@ -49,10 +49,7 @@ Scene* scene = nullptr;
 
 void BM_BareChild(benchmark::State& state) {
     const std::optional<std::string> wine = FindWineLoader();
-    std::string windowsPath = "Z:" + scene->script;
-    for (char& c : windowsPath) {
-        c = c == '/' ? '\\' : c;
-    }
+    std::string windowsPath = *PathUnderWine(scene->script, "Z:");
     std::string loader = *wine;
     std::string child = kChild;
     std::string option = kOpenScriptArgument;
@@ -127,11 +124,7 @@ int main(int argc, char** argv) {
     Scene fixture;
     WriteFile(fixture.source, SmallAvi(720, 576));
     scene = &fixture;
-    // One Wine server for the whole run, as for a user whose Wine programs run meanwhile.
-    std::system("wineserver -p >/dev/null 2>&1");
-    const int status = RunBenchmarks(
-        argc, argv, {{"Save with the check / bare child", "BM_SaveWithCheck", "BM_BareChild", 1.2}},
-        {});
-    std::system("wineserver -k >/dev/null 2>&1");
-    return status;
+    return RunWithOneWineServer(
+        argc, argv,
+        {{"Save with the check / bare child", "BM_SaveWithCheck", "BM_BareChild", 1.2}});
 }

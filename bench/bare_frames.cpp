@@ -3,36 +3,19 @@
 // (ConvertToRGB32 where the clip has another format), and reads each frame's rows once.
 //   bare_frames.exe <script> <first frame> <frames>
 // Prints the milliseconds the frames took, from the first avs_get_frame to the last release.
-#include <windows.h>
-
-#include <avisynth_c.h>
+#include "bare_avisynth.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-namespace {
-
-template <typename Function>
-Function Avisynth(const char* name) {
-    static HMODULE dll = ::LoadLibraryA("AviSynth.dll");
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(dll, name)));
-}
-#define AVS(name) Avisynth<decltype(&name)>(#name)
-
-}  // namespace
-
 int main(int argc, char** argv) {
     if (argc != 4) {
         return 2;
     }
     AVS_ScriptEnvironment* env = AVS(avs_create_script_environment)(2);
-    AVS_Value path;
-    path.type = 's';
-    path.array_size = 0;
-    path.d.string = argv[1];
-    AVS_Value clip = AVS(avs_invoke)(env, "Import", path, nullptr);
+    AVS_Value clip = ImportScript(env, argv[1]);
     if (clip.type != 'c') {
         std::fprintf(stderr, "no clip: %s\n", clip.type == 'e' ? clip.d.string : "");
         return 1;

@@ -3,24 +3,11 @@
 // (Import, then the clip's facts), each in an environment of its own.
 //   bare_opens.exe < list
 // The list holds a script's path a line; for each, one line: "clip <frames>" or "error".
-#include <windows.h>
-
-#include <avisynth_c.h>
+#include "bare_avisynth.h"
 
 #include <cstdio>
 #include <iostream>
 #include <string>
-
-namespace {
-
-template <typename Function>
-Function Avisynth(const char* name) {
-    static HMODULE dll = ::LoadLibraryA("AviSynth.dll");
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(dll, name)));
-}
-#define AVS(name) Avisynth<decltype(&name)>(#name)
-
-}  // namespace
 
 int main() {
     std::string line;
@@ -32,11 +19,7 @@ int main() {
             continue;
         }
         AVS_ScriptEnvironment* env = AVS(avs_create_script_environment)(2);
-        AVS_Value path;
-        path.type = 's';
-        path.array_size = 0;
-        path.d.string = line.c_str();
-        AVS_Value clip = AVS(avs_invoke)(env, "Import", path, nullptr);
+        AVS_Value clip = ImportScript(env, line.c_str());
         if (clip.type == 'c') {
             AVS_Clip* opened = AVS(avs_take_clip)(clip, env);
             std::printf("clip %d\n", AVS(avs_get_video_info)(opened)->num_frames);

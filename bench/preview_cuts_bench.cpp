@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <chrono>
-#include <filesystem>
 #include <memory>
 
 #include "avisynth/preview_child.h"
@@ -23,9 +22,10 @@ namespace {
 
 constexpr int kRanges = 40;  // kept: 10k to 10k+7; a cut's six frames are all new to the next
 
-struct Scene {
-    TempFolder folder;
-    std::string child = folder / "morvek-avisynth.exe";
+struct Scene : WineScene {
+    Scene()
+        : WineScene(MORVEK_BENCH_WINE_PREFIX, MORVEK_BENCH_AVISYNTH_FOLDER,
+                    MORVEK_BENCH_AVISYNTH_CHILD) {}
     std::string script = folder / "cuts.avs";
 };
 Scene* scene = nullptr;
@@ -132,9 +132,6 @@ BENCHMARK(BM_CutView)->Unit(benchmark::kMillisecond)->UseManualTime()->Iteration
 BENCHMARK(BM_SixFrames)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 void Prepare(Scene& fixture) {
-    PrepareWinePrefix(MORVEK_BENCH_WINE_PREFIX);
-    CopyFilesInto(MORVEK_BENCH_AVISYNTH_FOLDER, fixture.folder.Path());
-    std::filesystem::copy_file(MORVEK_BENCH_AVISYNTH_CHILD, fixture.child);
     const std::string avi = fixture.folder / "film.avi";
     WriteFile(avi, test::UncompressedAvi(720, 576, kRanges * 10, true));
     std::string ranges;
@@ -156,13 +153,9 @@ int main(int argc, char** argv) {
     Scene fixture;
     Prepare(fixture);
     scene = &fixture;
-    std::system("wineserver -p >/dev/null 2>&1");
-    const int status = RunBenchmarks(
+    return RunWithOneWineServer(
         argc, argv,
         {{"Cut view of a new cut / six new single frames", "BM_CutView", "BM_SixFrames", 1.5},
          {"Cached step back / step onto a new frame (context)", "BM_CachedStepBack",
-          "BM_NewFrameStep"}},
-        {});
-    std::system("wineserver -k >/dev/null 2>&1");
-    return status;
+          "BM_NewFrameStep"}});
 }

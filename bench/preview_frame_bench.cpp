@@ -8,7 +8,6 @@
 #include <sys/wait.h>
 
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -22,10 +21,10 @@ namespace {
 
 constexpr int kFramesPerIteration = 10;
 
-struct Scene {
-    TempFolder folder;
-    std::string child = folder / "morvek-avisynth.exe";
-    std::string bare = folder / "bare_frames.exe";
+struct Scene : WineScene {
+    Scene()
+        : WineScene(MORVEK_BENCH_WINE_PREFIX, MORVEK_BENCH_AVISYNTH_FOLDER,
+                    MORVEK_BENCH_AVISYNTH_CHILD, MORVEK_BENCH_BARE_FRAMES) {}
     // AviSynth's own work: a YV12 source converted to RGB32 for each frame; and next to no work,
     // one RGB32 frame made once, so that what the preview adds stands alone.
     std::string converted = folder / "converted.avs";
@@ -102,12 +101,8 @@ BENCHMARK(BM_BareConverted)->Unit(benchmark::kMillisecond)->UseManualTime()->Ite
 BENCHMARK(BM_PreviewBlank)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_BareBlank)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
-// The prefix of the benchmark, made once; the AviSynth core beside the two programs.
+// The two scripts.
 void Prepare(Scene& fixture) {
-    PrepareWinePrefix(MORVEK_BENCH_WINE_PREFIX);
-    CopyFilesInto(MORVEK_BENCH_AVISYNTH_FOLDER, fixture.folder.Path());
-    std::filesystem::copy_file(MORVEK_BENCH_AVISYNTH_CHILD, fixture.child);
-    std::filesystem::copy_file(MORVEK_BENCH_BARE_FRAMES, fixture.bare);
     WriteFile(fixture.converted, "ColorBars(width=720, height=576, pixel_type=\"YV12\")\r\n");
     WriteFile(fixture.blank,
               "BlankClip(length=100000, width=720, height=576, pixel_type=\"RGB32\", "
@@ -122,14 +117,9 @@ int main(int argc, char** argv) {
     Scene fixture;
     Prepare(fixture);
     scene = &fixture;
-    // One Wine server for the whole run.
-    std::system("wineserver -p >/dev/null 2>&1");
-    const int status = RunBenchmarks(
+    return RunWithOneWineServer(
         argc, argv,
         {{"Preview frame / bare frame, YV12 converted", "BM_PreviewConverted", "BM_BareConverted",
           1.5},
-         {"Preview frame / bare frame, one RGB32 frame", "BM_PreviewBlank", "BM_BareBlank"}},
-        {});
-    std::system("wineserver -k >/dev/null 2>&1");
-    return status;
+         {"Preview frame / bare frame, one RGB32 frame", "BM_PreviewBlank", "BM_BareBlank"}});
 }

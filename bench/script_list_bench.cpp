@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <optional>
 
 #include "avisynth/script_opener.h"
@@ -21,10 +20,10 @@ namespace {
 
 constexpr int kScripts = 100;
 
-struct Scene {
-    TempFolder folder;
-    std::string child = folder / "morvek-avisynth.exe";
-    std::string bare = folder / "bare_opens.exe";
+struct Scene : WineScene {
+    Scene()
+        : WineScene(MORVEK_BENCH_WINE_PREFIX, MORVEK_BENCH_AVISYNTH_FOLDER,
+                    MORVEK_BENCH_AVISYNTH_CHILD, MORVEK_BENCH_BARE_OPENS) {}
     std::vector<std::string> scripts;
 };
 Scene* scene = nullptr;
@@ -51,11 +50,7 @@ void BM_ListCheck(benchmark::State& state) {
 void BM_BareOpens(benchmark::State& state) {
     std::string list;
     for (const std::string& script : scene->scripts) {
-        std::string windowsPath = "Z:" + script;
-        for (char& c : windowsPath) {
-            c = c == '/' ? '\\' : c;
-        }
-        list += windowsPath + "\n";
+        list += *PathUnderWine(script, "Z:") + "\n";
     }
     const std::optional<std::string> wine = FindWineLoader();
     for (auto _ : state) {
@@ -85,16 +80,8 @@ void BM_BareOpens(benchmark::State& state) {
 BENCHMARK(BM_ListCheck)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_BareOpens)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
-// The prefix of the benchmark, made once; the AviSynth core beside the two programs, and the
-// scripts: small clips with audio, as an audio batch lists them.
+// The scripts: small clips with audio, as an audio batch lists them.
 void Prepare(Scene& fixture) {
-    PrepareWinePrefix(MORVEK_BENCH_WINE_PREFIX);
-    namespace fs = std::filesystem;
-    for (const auto& entry : fs::directory_iterator(MORVEK_BENCH_AVISYNTH_FOLDER)) {
-        fs::copy_file(entry.path(), fixture.folder / entry.path().filename().string());
-    }
-    fs::copy_file(MORVEK_BENCH_AVISYNTH_CHILD, fixture.child);
-    fs::copy_file(MORVEK_BENCH_BARE_OPENS, fixture.bare);
     for (int i = 0; i < kScripts; ++i) {
         const std::string script = fixture.folder / ("clip" + std::to_string(i) + ".avs");
         WriteFile(script, "BlankClip(length=" + std::to_string(100 + i) +
@@ -112,11 +99,7 @@ int main(int argc, char** argv) {
     Scene fixture;
     Prepare(fixture);
     scene = &fixture;
-    // One Wine server for the whole run.
-    std::system("wineserver -p >/dev/null 2>&1");
-    const int status = RunBenchmarks(
+    return RunWithOneWineServer(
         argc, argv,
-        {{"List check of 100 scripts / bare opens", "BM_ListCheck", "BM_BareOpens", 1.5}}, {});
-    std::system("wineserver -k >/dev/null 2>&1");
-    return status;
+        {{"List check of 100 scripts / bare opens", "BM_ListCheck", "BM_BareOpens", 1.5}});
 }

@@ -264,11 +264,27 @@ int RunQuietly(const std::vector<std::string>& argv, const std::vector<std::stri
     return status;
 }
 
-void CopyFilesInto(const std::string& from, const std::string& to) {
-    for (const auto& entry : std::filesystem::directory_iterator(from)) {
-        std::filesystem::copy_file(entry.path(),
-                                   std::filesystem::path(to) / entry.path().filename());
+WineScene::WineScene(const std::string& prefix, const std::string& avisynthFolder,
+                     const std::string& childProgram, const std::string& bareProgram) {
+    PrepareWinePrefix(prefix);
+    namespace fs = std::filesystem;
+    for (const auto& entry : fs::directory_iterator(avisynthFolder)) {
+        fs::copy_file(entry.path(), folder / entry.path().filename().string());
     }
+    const auto copy = [this](const std::string& program) {
+        const std::string copied = folder / fs::path(program).filename().string();
+        fs::copy_file(program, copied);
+        return copied;
+    };
+    child = copy(childProgram);
+    bare = bareProgram.empty() ? std::string() : copy(bareProgram);
+}
+
+int RunWithOneWineServer(int argc, char** argv, const std::vector<Ratio>& ratios) {
+    std::system("wineserver -p >/dev/null 2>&1");
+    const int status = RunBenchmarks(argc, argv, ratios, {});
+    std::system("wineserver -k >/dev/null 2>&1");
+    return status;
 }
 
 }  // namespace morvek::bench

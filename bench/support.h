@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "figures.h"
 #include "model/desktop.h"
 
 namespace morvek::bench {
@@ -67,9 +68,22 @@ std::string FindOnPath(const std::string& program);
 // without Wine on PATH or when Wine cannot make the prefix.
 std::string PrepareWinePrefix(const std::string& prefix);
 
-// Copies the files of `from` (AviSynth's core and what it needs) into the folder `to`, beside a
-// child that loads them from there.
-void CopyFilesInto(const std::string& from, const std::string& to);
+// What the benchmarks of Morvek's 32-bit child under Wine start from: `prefix` made this
+// process's Wine prefix (PrepareWinePrefix), and a fresh folder holding the files of
+// `avisynthFolder` (the 32-bit core) beside copies of `child` and, when given, of `bare` (the
+// bare program measured against it), which load the core from there.
+struct WineScene {
+    WineScene(const std::string& prefix, const std::string& avisynthFolder,
+              const std::string& child, const std::string& bare = {});
+
+    TempFolder folder;
+    std::string child;
+    std::string bare;  // empty without one
+};
+
+// RunBenchmarks with one Wine server kept for the whole run, as for a user whose Wine programs
+// run meanwhile, and ended after it.
+int RunWithOneWineServer(int argc, char** argv, const std::vector<Ratio>& ratios);
 
 // Starts `argv` (argv[0] a full path) with stdout and stderr sent to /dev/null and `extraEnv`
 // ("NAME=value") added to the caller's environment; waits for it and returns its wait status.

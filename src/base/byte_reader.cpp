@@ -42,4 +42,13 @@ bool IsFourCc(const char* bytes, const char (&fourCc)[5]) {
     return std::memcmp(bytes, fourCc, 4) == 0;
 }
 
+std::optional<uint32_t> RiffSize(ByteReader& reader, const char (&form)[5]) {
+    char header[12];
+    if (!reader.ReadWhole(0, header, sizeof header) || !IsFourCc(header, "RIFF") ||
+        !IsFourCc(header + 8, form)) {
+        return std::nullopt;
+    }
+    return Le32(header + 4);
+}
+
 }  // namespace morvek

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace morvek {
@@ -55,5 +56,15 @@ class FileReader : public ByteReader {
 uint16_t Le16(const char* bytes);
 uint32_t Le32(const char* bytes);
 bool IsFourCc(const char* bytes, const char (&fourCc)[5]);
+
+// The size a RIFF file of the form `form` ("AVI ", "WAVE") gives in its header, or nothing for
+// data that does not start with such a header.
+std::optional<uint32_t> RiffSize(ByteReader& reader, const char (&form)[5]);
+
+// Where the chunk after the one at `chunkStart` with `size` bytes of data starts: a chunk of odd
+// size is followed by one byte of padding.
+constexpr uint64_t NextRiffChunk(uint64_t chunkStart, uint32_t size) {
+    return chunkStart + 8 + size + (size & 1u);
+}
 
 }  // namespace morvek

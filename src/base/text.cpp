@@ -27,6 +27,11 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
 
 namespace {
 
+// "05", "42": a part of a time of day.
+std::string TwoDigits(int64_t value) {
+    return (value < 10 ? "0" : "") + std::to_string(value);
+}
+
 bool ParseInt(std::string_view text, int32_t& out) {
     size_t i = 0;
     while (i < text.size() && text[i] == ' ') {
@@ -90,13 +95,10 @@ int32_t StrToIntDef(std::string_view text, int32_t fallback) {
 }
 
 std::string DurationText(int64_t seconds) {
-    const auto twoDigits = [](int64_t value) {
-        return (value < 10 ? "0" : "") + std::to_string(value);
-    };
     const int64_t hours = seconds / 3600;
     const int64_t minutes = seconds / 60 % 60;
-    const std::string rest = twoDigits(seconds % 60);
-    return hours > 0 ? std::to_string(hours) + ":" + twoDigits(minutes) + ":" + rest
+    const std::string rest = TwoDigits(seconds % 60);
+    return hours > 0 ? std::to_string(hours) + ":" + TwoDigits(minutes) + ":" + rest
                      : std::to_string(minutes) + ":" + rest;
 }
 
@@ -148,11 +150,8 @@ std::string AsciiUpperCase(std::string_view text) {
 
 std::string ClockTime(int64_t seconds) {
     seconds = seconds < 0 ? 0 : seconds;
-    const auto twoDigits = [](int64_t value) {
-        return (value < 10 ? "0" : "") + std::to_string(value);
-    };
-    return std::to_string(seconds / 3600) + ":" + twoDigits(seconds / 60 % 60) + ":" +
-           twoDigits(seconds % 60);
+    return std::to_string(seconds / 3600) + ":" + TwoDigits(seconds / 60 % 60) + ":" +
+           TwoDigits(seconds % 60);
 }
 
 std::vector<std::string_view> Split(std::string_view text, char separator) {

@@ -73,13 +73,12 @@ WavReading ReadFormat(ByteReader& reader, uint64_t pos, uint32_t size) {
 }  // namespace
 
 WavReading ParseWavHeader(ByteReader& reader) {
-    char riff[12];
-    if (!reader.ReadWhole(0, riff, sizeof riff) || !IsFourCc(riff, "RIFF") ||
-        !IsFourCc(riff + 8, "WAVE")) {
+    const std::optional<uint32_t> riff = RiffSize(reader, "WAVE");
+    if (!riff) {
         return Refused("it has no RIFF/WAVE header");
     }
     const uint64_t fileSize = reader.Size();
-    const uint32_t riffSize = Le32(riff + 4);
+    const uint32_t riffSize = *riff;
     const bool sizesUnknown = riffSize == 0 || riffSize == kUnknownSize;
     if (!sizesUnknown && uint64_t{riffSize} + 8 > fileSize) {
         return Refused("the file ends before the size its header gives");
@@ -119,7 +118,7 @@ WavReading ParseWavHeader(ByteReader& reader) {
             header.Samples = dataBytes / header.BlockAlign;
             return {header, {}};
         }
-        pos = dataStart + size + (size & 1u);
+        pos = NextRiffChunk(pos, size);
     }
     return Refused("it has no data chunk among its first chunks");
 }

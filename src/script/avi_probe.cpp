@@ -1,6 +1,5 @@
 #include "script/avi_probe.h"
 
-#include <cstring>
 #include <limits>
 
 #include "base/byte_reader.h"
@@ -41,21 +40,16 @@ uint64_t DataEnd(uint64_t dataStart, uint32_t size, uint64_t limit) {
     return dataStart + size;
 }
 
-uint64_t NextChunk(uint64_t start, uint32_t size) {
-    return start + 8 + size + (size & 1u);
-}
-
 class ChunkWalker {
   public:
     explicit ChunkWalker(ByteReader& reader) : reader_(reader) {}
 
     std::optional<AviHeader> Run() {
-        char header[12];
-        if (!reader_.ReadWhole(0, header, sizeof header) || !IsFourCc(header, "RIFF") ||
-            !IsFourCc(header + 8, "AVI ")) {
+        const std::optional<uint32_t> riffSize = RiffSize(reader_, "AVI ");
+        if (!riffSize) {
             return std::nullopt;
         }
-        const uint64_t riffEnd = DataEnd(8, Le32(header + 4), reader_.Size());
+        const uint64_t riffEnd = DataEnd(8, *riffSize, reader_.Size());
         for (uint64_t pos = 12; pos + 8 <= riffEnd && chunksLeft_-- > 0;) {
             char chunk[12];
             if (!reader_.ReadWhole(pos, chunk, 8)) {
@@ -74,7 +68,7 @@ class ChunkWalker {
                     return AviHeader{streamSize_.value_or(*size_), video_, frames_};
                 }
             }
-            pos = NextChunk(pos, size);
+            pos = NextRiffChunk(pos, size);
         }
         return std::nullopt;
     }
@@ -102,7 +96,7 @@ class ChunkWalker {
                     ReadStreamList(pos + 12, dataEnd);
                 }
             }
-            pos = NextChunk(pos, size);
+            pos = NextRiffChunk(pos, size);
         }
     }
 
@@ -149,17 +143,15 @@ class ChunkWalker {
                 char bitmap[kBitmapHeaderPrefix];
                 if (isVideo && size >= sizeof bitmap && pos + 8 + sizeof bitmap <= listEnd &&
                     reader_.ReadWhole(pos + 8, bitmap, sizeof bitmap)) {
-                    const auto* bits = reinterpret_cast<const unsigned char*>(bitmap);
                     video_ = VideoFormat{Le32(bitmap + kCompressionOffset),
-                                         static_cast<uint16_t>(bits[kBitCountOffset] |
-                                                               bits[kBitCountOffset + 1] << 8)};
+                                         Le16(bitmap + kBitCountOffset)};
                     streamSize_ = BitmapSize(bitmap);
                     frames_ = frames;
                 }
                 // Only the first stream list's record is its format.
                 return;
             }
-            pos = NextChunk(pos, size);
+            pos = NextRiffChunk(pos, size);
         }
     }
 

@@ -9,6 +9,7 @@
 #include "base/errors.h"
 #include "base/files.h"
 #include "base/path.h"
+#include "base/text.h"
 #include "ui/common/preview_cuts.h"
 
 namespace morvek {
@@ -19,10 +20,6 @@ std::string ExitCodeText(unsigned long code) {
     char text[16];
     snprintf(text, sizeof text, "0x%08lX", code);
     return text;
-}
-
-std::string TwoDigits(int64_t value) {
-    return (value < 10 ? "0" : "") + std::to_string(value);
 }
 
 // A text the window shows, with what it says of a child that could not be stopped.
@@ -106,9 +103,7 @@ std::string PreviewInfo(int64_t frame, const ClipFacts& clip) {
         if (ms < 1e15L) {
             const auto whole = static_cast<int64_t>(ms);
             const std::string fraction = std::to_string(1000 + whole % 1000).substr(1);
-            const int64_t seconds = whole / 1000;
-            time = std::to_string(seconds / 3600) + ":" + TwoDigits(seconds / 60 % 60) + ":" +
-                   TwoDigits(seconds % 60) + "." + fraction;
+            time = ClockTime(whole / 1000) + "." + fraction;
         }
     }
     return "Frame " + std::to_string(frame) + " of " + std::to_string(clip.Frames) + "   " + time +

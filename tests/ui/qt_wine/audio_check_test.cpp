@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include "audio_check_list.h"
 #include "avisynth_fixture.h"
 #include "tool_calls.h"
 
@@ -27,12 +28,10 @@ class AudioCheckUnderWine : public AvisynthUnderWine {
             if (window->Busy()) {
                 Captions.push_back(Caption());
             }
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QMessageBox* box = NoteBox();
             if (box == nullptr) {
                 return;
             }
-            Boxes.push_back({box->windowTitle().toStdString(), box->text().toStdString(),
-                             box->parentWidget() == window.get()});
             QAbstractButton* button = box->button(answer);
             (button != nullptr ? button : box->button(QMessageBox::Ok))->click();
         });
@@ -47,13 +46,6 @@ class AudioCheckUnderWine : public AvisynthUnderWine {
         }
         return starts;
     }
-    std::vector<std::string> Extracted() const {
-        std::vector<std::string> files;
-        for (const ToolCall& call : log.Calls()) {
-            files.push_back(call.Args.at(1));
-        }
-        return files;
-    }
 
     ToolLog log{tmp / "calls.log"};
     std::vector<std::string> Captions;
@@ -64,27 +56,8 @@ TEST_F(AudioCheckUnderWine, WhatAviSynthFindsIsListedInOneBoxAndOnlyTheOthersRun
     InstallPlugin("HangingFluxSmooth", "FluxSmooth");
     InstallTool("fake_avs2wav", prog + "avs2wav.exe");
     WriteAll(prog + "VirtualDub.exe", "MZ");  // the audio batch's button is enabled beside it
-    desktop.SetScriptOpener(MORVEK_TEST_AVISYNTH_CHILD, 15);
-    window = std::make_unique<QtMainWindow>(desktop);
-    desktop.SetOwner(window.get());
-    window->Create();
-    window->ShowPlaced();
-
-    const std::string clip =
-        "BlankClip(length=50, width=64, height=48, pixel_type=\"YUY2\", audio_rate=48000, "
-        "channels=2)";
-    std::string pluginPath = "Z:" + plugins + "FluxSmooth.dll";
-    for (char& c : pluginPath) {
-        c = c == '/' ? '\\' : c;
-    }
-    const std::string good1 = tmp.Write("videos/good1.avs", clip + "\r\n");
-    const std::string odd = tmp.Write("videos/odd.avs", clip + "\r\nCrop(13, 0, 0, 0)\r\n");
-    const std::string silent = tmp.Write("videos/silent.avs", clip + "\r\nKillAudio()\r\n");
-    const std::string gone = videos + "gone.avs";
-    const std::string hang = tmp.Write("videos/hang.avs", "LoadPlugin(\"" + pluginPath + "\")\r\n" +
-                                                              clip + "\r\nFluxSmooth(7, 7)\r\n");
-    const std::string good2 = tmp.Write("videos/good2.avs", clip + "\r\n");
-    const std::vector<std::string> files{good1, odd, silent, gone, hang, good2};
+    OpenWindow(15);
+    const AudioCheckList list(tmp, videos, WindowsPath(plugins + "FluxSmooth.dll"));
 
     for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
         SCOPED_TRACE(answer == QMessageBox::Yes ? "Yes" : "No");
@@ -93,27 +66,24 @@ TEST_F(AudioCheckUnderWine, WhatAviSynthFindsIsListedInOneBoxAndOnlyTheOthersRun
         WriteAll(starts, "");
         WriteAll(log.Path(), "");
 
-        ProcessAudio(files, answer);
+        ProcessAudio(list.Files(), answer);
 
         // The check's question, and after Yes the batch's summary.
         ASSERT_EQ(Boxes.size(), answer == QMessageBox::Yes ? 2u : 1u) << Boxes.size();
         EXPECT_TRUE(Boxes[0].OwnedByWindow);
         const std::string& text = Boxes[0].Text;
-        for (const std::string& part :
-             {"These files cannot be processed:\n\n" + odd + "\nAviSynth cannot open it:\n",
-              std::string("Mod 2"), std::string("line 2"),
-              silent + "\nIt has no audio.\n\n" + gone + "\nThe file does not exist.\n\n" + hang +
-                  "\nAviSynth did not answer within 15 s\n\nProcess the other 2 files?"}) {
+        for (const std::string& part : list.BoxParts(15)) {
             EXPECT_NE(text.find(part), std::string::npos) << part << "\nin\n" << text;
         }
-        EXPECT_EQ(text.find(good1), std::string::npos) << text;
+        EXPECT_EQ(text.find(list.Good1), std::string::npos) << text;
         // One Wine start for the list, and one more for the script after the one that hung.
         EXPECT_EQ(ListStarts(), 2u) << ReadAll(starts);
         EXPECT_TRUE(std::any_of(Captions.begin(), Captions.end(), [](const std::string& c) {
             return c.find(" - Audio 1/5: checking good1.avs") != std::string::npos;
         }));
         if (answer == QMessageBox::Yes) {
-            EXPECT_EQ(Extracted(), (std::vector<std::string>{good1, good2}));
+            EXPECT_EQ(AudioCheckList::Extracted(log),
+                      (std::vector<std::string>{list.Good1, list.Good2}));
         } else {
             EXPECT_TRUE(log.Calls().empty());
         }

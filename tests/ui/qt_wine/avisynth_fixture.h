@@ -32,6 +32,14 @@
 
 namespace morvek::test {
 
+// "Z:\tmp\...": the path as a Windows program under Wine opens it.
+inline std::string WindowsPath(std::string path) {
+    for (char& c : path) {
+        c = c == '/' ? '\\' : c;
+    }
+    return "Z:" + path;
+}
+
 // The program's own Desktop, with the test's program folder and the files a user would choose.
 class ProgramDesktop : public QtDesktop {
   public:
@@ -116,17 +124,13 @@ class AvisynthUnderWine : public ::testing::Test {
     // FieldDeinterlace, low denoise and cropping; then what the user types, and Save. Boxes the
     // window shows meanwhile are noted and closed as a user would.
     void SaveWorkedExample(bool yuy2, int limitSeconds = 30, const char* left = nullptr) {
-        desktop.SetScriptOpener(MORVEK_TEST_AVISYNTH_CHILD, limitSeconds);
         const std::string source =
             tmp.Write("videos/movie.avi", UncompressedAvi(720, 576, 10, yuy2));
         const std::string job =
             tmp.Write("job.vcf",
                       "VirtualDub.subset.AddRange(2,5);\r\n"
                       "VirtualDub.video.filters.instance[0].SetClipping(10,8,7,8);\r\n");
-        window = std::make_unique<QtMainWindow>(desktop);
-        desktop.SetOwner(window.get());
-        window->Create();
-        window->ShowPlaced();
+        OpenWindow(limitSeconds);
         desktop.Choose(source);
         Click("Button2");
         desktop.Choose(job);
@@ -140,6 +144,16 @@ class AvisynthUnderWine : public ::testing::Test {
         CloseBoxesAsTheyCome();
         Click("Button4");
         ASSERT_TRUE(Exists(script));
+    }
+
+    // The main window, shown, asking AviSynth through the child, which has `limitSeconds` to
+    // answer.
+    void OpenWindow(int limitSeconds) {
+        desktop.SetScriptOpener(MORVEK_TEST_AVISYNTH_CHILD, limitSeconds);
+        window = std::make_unique<QtMainWindow>(desktop);
+        desktop.SetOwner(window.get());
+        window->Create();
+        window->ShowPlaced();
     }
 
     template <class W>
@@ -159,15 +173,20 @@ class AvisynthUnderWine : public ::testing::Test {
         auto* timer = new QTimer(window.get());
         timer->setInterval(20);
         QObject::connect(timer, &QTimer::timeout, window.get(), [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr) {
-                return;
+            if (QMessageBox* box = NoteBox()) {
+                box->button(QMessageBox::Ok)->click();
             }
-            Boxes.push_back({box->windowTitle().toStdString(), box->text().toStdString(),
-                             box->parentWidget() == window.get()});
-            box->button(QMessageBox::Ok)->click();
         });
         timer->start();
+    }
+    // The message box shown now, noted in Boxes; nothing when none is.
+    QMessageBox* NoteBox() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box != nullptr) {
+            Boxes.push_back({box->windowTitle().toStdString(), box->text().toStdString(),
+                             box->parentWidget() == window.get()});
+        }
+        return box;
     }
     std::string Caption() const { return window->windowTitle().toStdString(); }
     std::string Script() const { return ReadAll(script); }

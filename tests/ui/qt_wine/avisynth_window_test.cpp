@@ -46,12 +46,8 @@ TEST_P(EachAvisynth, TheWorkedExampleOpensAndTheCaptionSaysWhatAviSynthMadeOfIt)
         "Morvek V4.1 - movie.AVS: 5 frames (0:00), 700x560 RGB24, 25 fps, no audio - F5: preview");
     // The child got the script as Wine shows it.
     ASSERT_EQ(WineStarts().size(), 1u);
-    std::string windowsPath = "Z:" + script;
-    for (char& c : windowsPath) {
-        c = c == '/' ? '\\' : c;
-    }
     EXPECT_EQ(WineStarts()[0],
-              std::string(MORVEK_TEST_AVISYNTH_CHILD) + " --open-script - " + windowsPath);
+              std::string(MORVEK_TEST_AVISYNTH_CHILD) + " --open-script - " + WindowsPath(script));
     // The note stays until the next action.
     Click("Button1");  // Clear
     EXPECT_EQ(Caption(), "Morvek V4.1");

@@ -40,14 +40,6 @@ int PreviewChildren() {
     return count;
 }
 
-// "Z:\tmp\...": the path as a Windows program under Wine opens it.
-std::string WindowsPath(std::string path) {
-    for (char& c : path) {
-        c = c == '/' ? '\\' : c;
-    }
-    return "Z:" + path;
-}
-
 // Whether `program` is on PATH.
 bool Installed(const char* program) {
     return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
@@ -102,11 +94,7 @@ class PreviewUnderWine : public AvisynthUnderWine {
     // The window with the script field naming `path`, and F5 pressed in it.
     QtPreviewWindow& PressF5(const std::string& path, int limitSeconds = 30) {
         if (window == nullptr) {
-            desktop.SetScriptOpener(MORVEK_TEST_AVISYNTH_CHILD, limitSeconds);
-            window = std::make_unique<QtMainWindow>(desktop);
-            desktop.SetOwner(window.get());
-            window->Create();
-            window->ShowPlaced();
+            OpenWindow(limitSeconds);
             CloseBoxesAsTheyCome();
         }
         Get<QLineEdit>("Edit2")->setText(QString::fromStdString(path));
@@ -196,11 +184,7 @@ TEST_F(PreviewUnderWine, EveryKeyPressedOnTheKeyboardCountsTheFirstAndThoseWhile
     const WindowManager manager;
     const std::string path =
         tmp.Write("videos/keys.avs", "BlankClip(10, 64, 48, \"RGB32\", fps=25)\r\n");
-    desktop.SetScriptOpener(MORVEK_TEST_AVISYNTH_CHILD, 60);
-    window = std::make_unique<QtMainWindow>(desktop);
-    desktop.SetOwner(window.get());
-    window->Create();
-    window->ShowPlaced();
+    OpenWindow(60);
     CloseBoxesAsTheyCome();
     auto* field = Get<QLineEdit>("Edit2");
     field->setText(QString::fromStdString(path));

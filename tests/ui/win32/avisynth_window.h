@@ -75,17 +75,13 @@ class AvisynthWindow : public ::testing::Test {
     // The worked example through the window: the source, the job with its range and clipping,
     // FieldDeinterlace, low denoise and cropping; then what the user types, and Save.
     void SaveWorkedExample(bool yuy2, int limitSeconds = 30, const char* left = nullptr) {
-        desktop.SetScriptOpener(Backslashed(MORVEK_TEST_PROGRAM), limitSeconds);
         const std::string source =
             tmp.Write("videos/movie.avi", UncompressedAvi(720, 576, 10, yuy2));
         const std::string job =
             tmp.Write("job.vcf",
                       "VirtualDub.subset.AddRange(2,5);\r\n"
                       "VirtualDub.video.filters.instance[0].SetClipping(10,8,7,8);\r\n");
-        window = std::make_unique<MainWindow>(desktop, 96);
-        desktop.SetOwner(window.get());
-        window->Create();
-        window->ShowPlaced();
+        OpenWindow(limitSeconds);
         dialogs.Type(source);
         Click("Button2");
         dialogs.Type(job);
@@ -98,6 +94,15 @@ class AvisynthWindow : public ::testing::Test {
         }
         Click("Button4");
         ASSERT_TRUE(Exists(script));
+    }
+    // The main window, shown, asking AviSynth through morvek.exe, which has `limitSeconds` to
+    // answer.
+    void OpenWindow(int limitSeconds) {
+        desktop.SetScriptOpener(Backslashed(MORVEK_TEST_PROGRAM), limitSeconds);
+        window = std::make_unique<MainWindow>(desktop, 96);
+        desktop.SetOwner(window.get());
+        window->Create();
+        window->ShowPlaced();
     }
     HWND Control(const char* name) const { return window->Control(name); }
     void Click(const char* name) const { ::SendMessageA(Control(name), BM_CLICK, 0, 0); }

@@ -103,11 +103,7 @@ class PreviewWindowTest : public AvisynthWindow {
 
     // The main window with the script field naming `path`.
     void OpenMainWindow(const std::string& path, int limitSeconds = 30) {
-        desktop.SetScriptOpener(Backslashed(MORVEK_TEST_PROGRAM), limitSeconds);
-        window = std::make_unique<MainWindow>(desktop, 96);
-        desktop.SetOwner(window.get());
-        window->Create();
-        window->ShowPlaced();
+        OpenWindow(limitSeconds);
         ::SetWindowTextA(Control("Edit2"), path.c_str());
     }
     // A key pressed as a user presses it: its messages to the window with the keyboard's focus,
