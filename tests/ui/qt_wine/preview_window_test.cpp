@@ -293,10 +293,11 @@ TEST_F(PreviewUnderWine, CutsTheSourceAndTheCutViewShowTheFramesTheyName) {
     // Joined, the sources' frames 0-39 are a.avi's, 40-79 b.avi's.
     const std::string a = tmp.Write("videos/a.avi", ColouredAvi(64, 48, 40, 0));
     const std::string b = tmp.Write("videos/b.avi", ColouredAvi(64, 48, 40, 40));
-    // Script frames 0-9 show source frames 5-14, 10-24 show 30-44, 25-29 show 60-64.
-    const std::string path = tmp.Write(
-        "videos/cuts.avs", "AVISource(\"" + WindowsPath(a) + "\")+AVISource(\"" + WindowsPath(b) +
-                               "\")\r\nTrim(5,14)+Trim(30,44)+Trim(60,64)\r\n");
+    // Script frames 0-9 show source frames 5-14, 10-24 show 30-44, 25-29 show 60-64. The
+    // sources are named as Morvek names them here, so the info line names their files too.
+    const std::string path =
+        tmp.Write("videos/cuts.avs", "AVISource(\"" + a + "\")+AVISource(\"" + b +
+                                         "\")\r\nTrim(5,14)+Trim(30,44)+Trim(60,64)\r\n");
     QtPreviewWindow& preview = PressF5(path);
     ASSERT_EQ(FrameShown(), 5) << Text();
     EXPECT_EQ(preview.Slider()->Cuts(), (std::vector<int64_t>{10, 25}));
@@ -314,15 +315,15 @@ TEST_F(PreviewUnderWine, CutsTheSourceAndTheCutViewShowTheFramesTheyName) {
         int sourceFrame;
         std::string info;  // how the info line ends
     } steps[] = {
-        {Qt::Key_Right, Qt::ControlModifier, 60, "source frame 60   cut 2 of 2"},
-        {Qt::Key_Right, Qt::ControlModifier, 64, "source frame 64"},
-        {Qt::Key_Left, Qt::ControlModifier, 60, "source frame 60   cut 2 of 2"},
-        {Qt::Key_Left, Qt::ControlModifier, 30, "source frame 30   cut 1 of 2"},
-        {Qt::Key_Left, Qt::NoModifier, 14, "source frame 14"},
-        {Qt::Key_Left, Qt::ControlModifier, 5, "source frame 5"},
+        {Qt::Key_Right, Qt::ControlModifier, 60, "source frame 20 of b.avi   cut 2 of 2"},
+        {Qt::Key_Right, Qt::ControlModifier, 64, "source frame 24 of b.avi"},
+        {Qt::Key_Left, Qt::ControlModifier, 60, "source frame 20 of b.avi   cut 2 of 2"},
+        {Qt::Key_Left, Qt::ControlModifier, 30, "source frame 30 of a.avi   cut 1 of 2"},
+        {Qt::Key_Left, Qt::NoModifier, 14, "source frame 14 of a.avi"},
+        {Qt::Key_Left, Qt::ControlModifier, 5, "source frame 5 of a.avi"},
     };
     EXPECT_EQ(FrameShown(), 30);
-    EXPECT_TRUE(Info().ends_with("source frame 30   cut 1 of 2")) << Info();
+    EXPECT_TRUE(Info().ends_with("source frame 30 of a.avi   cut 1 of 2")) << Info();
     for (const auto& step : steps) {
         QTest::keyClick(&preview, step.key, step.modifiers);
         EXPECT_EQ(FrameShown(), step.sourceFrame) << Info();
@@ -342,12 +343,12 @@ TEST_F(PreviewUnderWine, CutsTheSourceAndTheCutViewShowTheFramesTheyName) {
     EXPECT_EQ(preview.windowTitle().toStdString(), "cuts.avs - Preview (source)");
     EXPECT_EQ(preview.Slider()->maximum(), 79);
     EXPECT_EQ(preview.Slider()->Kept(), (std::vector<KeptRange>{{5, 14}, {30, 44}, {60, 64}}));
-    EXPECT_TRUE(Info().ends_with("source   source frame 32   kept")) << Info();
+    EXPECT_TRUE(Info().ends_with("source   source frame 32 of a.avi   kept")) << Info();
     QTest::keyClick(&preview, Qt::Key_Right, Qt::ControlModifier);
     EXPECT_EQ(FrameShown(), 44);
     Press(Qt::Key_Right);
     EXPECT_EQ(FrameShown(), 45);
-    EXPECT_TRUE(Info().ends_with("source frame 45   dropped")) << Info();
+    EXPECT_TRUE(Info().ends_with("source frame 5 of b.avi   dropped")) << Info();
     Screenshot("cuts-source");
     // A dropped frame: back to the first kept one after it.
     Press(Qt::Key_Tab);
@@ -362,9 +363,10 @@ TEST_F(PreviewUnderWine, CutsTheSourceAndTheCutViewShowTheFramesTheyName) {
     EXPECT_TRUE(preview.Controller().CutViewShown());
     EXPECT_EQ(CutViewFrames(), (std::vector<int>{13, 14, 15, 29, 30, 31}));
     EXPECT_EQ(CutViewLabels(),
-              (std::vector<std::string>{"source frame 13", "source frame 14",
-                                        "dropped frame 15 (marked)", "dropped frame 29 (marked)",
-                                        "source frame 30", "source frame 31"}));
+              (std::vector<std::string>{"source frame 13 of a.avi", "source frame 14 of a.avi",
+                                        "dropped frame 15 of a.avi (marked)",
+                                        "dropped frame 29 of a.avi (marked)",
+                                        "source frame 30 of a.avi", "source frame 31 of a.avi"}));
     EXPECT_EQ(preview.windowTitle().toStdString(), "cuts.avs - Preview (cut 1 of 2)");
     Screenshot("cuts-cut-view");
     QTest::keyClick(&preview, Qt::Key_Right, Qt::ControlModifier);
