@@ -109,9 +109,9 @@ void ProcessList(const BatchList& list, WindowModel& model, Desktop& desktop,
     const Desktop::TimePoint start = desktop.Now();
     BatchSummary summary{list.Name, 0, 0, {}, 0};
     std::vector<bool> done(entries.Count(), false);
+    StartFailures failures;
     {
         BatchRun run(model.*list.ProcessButton, desktop);
-        StartFailures failures;
         const size_t total = entries.Count();
         std::vector<std::optional<double>> finished;
         std::vector<std::optional<double>> left;
@@ -160,9 +160,11 @@ void ProcessList(const BatchList& list, WindowModel& model, Desktop& desktop,
             }
         }
         summary.Seconds = static_cast<int64_t>(SecondsBetween(start, desktop.Now()));
-        desktop.RequestAttention();
-        desktop.ShowMessage(kProgramName, BatchSummaryText(summary, failures));
     }
+    // Shown once the batch is over for the window too: its caption no longer names a step or the
+    // time left, and the task bar shows no progress.
+    desktop.RequestAttention();
+    desktop.ShowMessage(kProgramName, BatchSummaryText(summary, failures));
 }
 
 }  // namespace morvek

@@ -33,7 +33,13 @@ class ClockDesktop : public test::FakeDesktop {
     }
     TimePoint Now() override { return now_; }
     void RequestAttention() override { ++AttentionRequests; }
+    void ShowMessage(const std::string& caption, const std::string& text) override {
+        IdleReportsAtMessages.push_back(IdleReports);
+        FakeDesktop::ShowMessage(caption, text);
+    }
     int AttentionRequests = 0;
+    // How often the window had been told that no batch step runs, as each message showed.
+    std::vector<int> IdleReportsAtMessages;
 
   private:
     TimePoint now_;
@@ -78,6 +84,8 @@ TEST_F(BatchEnd, OneMessageCountsTheEntriesAndTheListKeepsWhatWasNotDone) {
 
     // Seven programs of ten seconds: two for each entry run, one for the short WAV.
     ASSERT_EQ(desktop.Messages.size(), 1u);
+    // The summary shows a batch that is over: the caption names no step any more.
+    EXPECT_EQ(desktop.IdleReportsAtMessages, std::vector<int>{1});
     EXPECT_EQ(desktop.Messages[0].Caption, "Morvek");
     EXPECT_EQ(desktop.Messages[0].Text,
               "Audio batch ended after 1:10: 2 done, 2 failed, 2 not run.\n\n"
